@@ -1,0 +1,226 @@
+#include "ResourceBundle.h"
+
+#include <zlib.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace bundle {
+namespace {
+
+constexpr char kMagic[8] = {'S', 'W', 'F', 'S', 'H', 'B', 'N', 'D'};
+constexpr uint32_t kFormatVersion = 1;
+constexpr size_t kTrailerSize = 40;
+constexpr uint32_t kMaxItems = 4096;
+
+struct Trailer {
+    uint32_t directoryCrc = 0;
+    uint64_t bundleStart = 0;
+    uint64_t directoryOffset = 0;
+    uint64_t directorySize = 0;
+};
+
+uint64_t readLe(const uint8_t* p, int bytes) {
+    uint64_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | p[i];
+    return v;
+}
+
+void writeLe(std::vector<uint8_t>& out, uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+uint32_t crcOf(const uint8_t* data, size_t size) {
+    uLong crc = crc32(0L, Z_NULL, 0);
+    while (size > 0) {
+        const uInt chunk = size > (1u << 30) ? (1u << 30) : static_cast<uInt>(size);
+        crc = crc32(crc, data, chunk);
+        data += chunk;
+        size -= chunk;
+    }
+    return static_cast<uint32_t>(crc);
+}
+
+// Finds a consistent trailer at the end of `file`.
+std::optional<Trailer> findTrailer(const std::vector<uint8_t>& file) {
+    if (file.size() < kTrailerSize) return std::nullopt;
+    const uint8_t* t = file.data() + file.size() - kTrailerSize;
+    if (std::memcmp(t, kMagic, sizeof kMagic) != 0) return std::nullopt;
+    if (readLe(t + 8, 4) != kFormatVersion) return std::nullopt;
+    Trailer tr;
+    tr.directoryCrc = static_cast<uint32_t>(readLe(t + 12, 4));
+    tr.bundleStart = readLe(t + 16, 8);
+    tr.directoryOffset = readLe(t + 24, 8);
+    tr.directorySize = readLe(t + 32, 8);
+    const uint64_t bundleEnd = file.size() - kTrailerSize;
+    if (tr.bundleStart > bundleEnd) return std::nullopt;
+    const uint64_t available = bundleEnd - tr.bundleStart;
+    if (tr.directoryOffset > available || tr.directorySize != available - tr.directoryOffset)
+        return std::nullopt;
+    const uint8_t* dir = file.data() + tr.bundleStart + tr.directoryOffset;
+    if (crcOf(dir, tr.directorySize) != tr.directoryCrc) return std::nullopt;
+    return tr;
+}
+
+}  // namespace
+
+ResourceBundle ResourceBundle::parse(const std::vector<uint8_t>& file) {
+    ResourceBundle result;
+    const auto trailer = findTrailer(file);
+    if (!trailer) return result;
+    const uint8_t* base = file.data() + trailer->bundleStart;
+    const uint8_t* p = base + trailer->directoryOffset;
+    const uint8_t* end = p + trailer->directorySize;
+    auto need = [&](uint64_t n) { return static_cast<uint64_t>(end - p) >= n; };
+    auto readString = [&](std::string& out) {
+        if (!need(2)) return false;
+        const auto len = readLe(p, 2);
+        p += 2;
+        if (!need(len)) return false;
+        out.assign(reinterpret_cast<const char*>(p), len);
+        p += len;
+        return true;
+    };
+    if (!need(4)) return result;
+    const auto count = readLe(p, 4);
+    p += 4;
+    if (count > kMaxItems) return result;
+    for (uint64_t i = 0; i < count; ++i) {
+        ItemKey key;
+        if (!readString(key.type) || !readString(key.name) || !need(16)) return {};
+        const uint64_t offset = readLe(p, 8);
+        const uint64_t size = readLe(p + 8, 8);
+        p += 16;
+        if (offset > trailer->directoryOffset || size > trailer->directoryOffset - offset) return {};
+        result.items_[key].assign(base + offset, base + offset + size);
+    }
+    return result;
+}
+
+ResourceBundle ResourceBundle::readFrom(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return parse(file);
+}
+
+std::vector<uint8_t> ResourceBundle::executablePart(const std::vector<uint8_t>& file) {
+    const auto trailer = findTrailer(file);
+    if (!trailer) return file;
+    return {file.begin(), file.begin() + static_cast<std::ptrdiff_t>(trailer->bundleStart)};
+}
+
+std::optional<std::vector<uint8_t>> ResourceBundle::item(const ItemKey& key) const {
+    const auto it = items_.find(key);
+    if (it == items_.end()) return std::nullopt;
+    return it->second;
+}
+
+std::optional<std::u16string> ResourceBundle::stringEntry(int number) const {
+    const auto it = items_.find({kStringType, std::to_string(number)});
+    if (it == items_.end()) return std::nullopt;
+    std::u16string text;
+    const auto& bytes = it->second;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+        text.push_back(static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8)));
+    return text;
+}
+
+void ResourceBundle::setStringEntry(int number, const std::u16string& text) {
+    std::vector<uint8_t> bytes;
+    for (char16_t c : text) writeLe(bytes, c, 2);
+    items_[{kStringType, std::to_string(number)}] = std::move(bytes);
+}
+
+std::vector<uint8_t> ResourceBundle::appendTo(std::vector<uint8_t> out) const {
+    const uint64_t bundleStart = out.size();
+    std::vector<uint8_t> directory;
+    writeLe(directory, items_.size(), 4);
+    for (const auto& [key, bytes] : items_) {
+        const uint64_t offset = out.size() - bundleStart;
+        out.insert(out.end(), bytes.begin(), bytes.end());
+        writeLe(directory, key.type.size(), 2);
+        directory.insert(directory.end(), key.type.begin(), key.type.end());
+        writeLe(directory, key.name.size(), 2);
+        directory.insert(directory.end(), key.name.begin(), key.name.end());
+        writeLe(directory, offset, 8);
+        writeLe(directory, bytes.size(), 8);
+    }
+    const uint64_t directoryOffset = out.size() - bundleStart;
+    out.insert(out.end(), directory.begin(), directory.end());
+    out.insert(out.end(), std::begin(kMagic), std::end(kMagic));
+    writeLe(out, kFormatVersion, 4);
+    writeLe(out, crcOf(directory.data(), directory.size()), 4);
+    writeLe(out, bundleStart, 8);
+    writeLe(out, directoryOffset, 8);
+    writeLe(out, directory.size(), 8);
+    return out;
+}
+
+std::string utf16ToUtf8(const std::u16string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        uint32_t c = text[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c < 0xE000) {
+            c = 0xFFFD;
+        }
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+        } else if (c < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return out;
+}
+
+std::u16string utf8ToUtf16(const std::string& text) {
+    std::u16string out;
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto b = static_cast<uint8_t>(text[i]);
+        uint32_t c = 0xFFFD;
+        int extra = 0;
+        if (b < 0x80) {
+            c = b;
+        } else if ((b & 0xE0) == 0xC0) {
+            c = b & 0x1F, extra = 1;
+        } else if ((b & 0xF0) == 0xE0) {
+            c = b & 0x0F, extra = 2;
+        } else if ((b & 0xF8) == 0xF0) {
+            c = b & 0x07, extra = 3;
+        }
+        ++i;
+        for (int k = 0; k < extra; ++k, ++i) {
+            if (i >= text.size() || (static_cast<uint8_t>(text[i]) & 0xC0) != 0x80) {
+                c = 0xFFFD;
+                break;
+            }
+            c = (c << 6) | (static_cast<uint8_t>(text[i]) & 0x3F);
+        }
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(c));
+        }
+    }
+    return out;
+}
+
+}  // namespace bundle
