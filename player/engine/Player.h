@@ -1,6 +1,9 @@
 #pragma once
 // The engine's face to the component: one loaded movie, its playback state, and drawing through a
 // Renderer. No widget code: the component in player/ owns the timer and the window.
+//
+// A tick is a short list of steps: advance every playing timeline, hand the queued frame scripts
+// to the script host, report whether anything visible changed.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -8,62 +11,69 @@
 #include <string>
 #include <vector>
 
+#include "Geometry.h"
+#include "Movie.h"
 #include "MovieFile.h"
+#include "Renderer.h"
+#include "SpriteInstance.h"
 
 namespace swf {
 
-struct Rgba {
-    uint8_t r = 255, g = 255, b = 255, a = 255;
-    bool operator==(const Rgba&) const = default;
-};
-
-// Affine transform: x' = a*x + c*y + tx; y' = b*x + d*y + ty.
-struct Matrix {
-    double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
-};
-
-// What the engine draws with. The component implements it over its painting library.
-class Renderer {
-public:
-    virtual ~Renderer() = default;
-    // Fills the whole drawing area.
-    virtual void clear(Rgba color) = 0;
-};
-
 class Player {
 public:
-    // Reads a whole movie file. Throws MovieError when it is not a readable movie.
+    // Reads a whole movie file. Throws MovieError when it is not a readable movie; a movie
+    // damaged after its first frame loads and plays up to the damage (see `damage`).
     static std::unique_ptr<Player> load(std::span<const uint8_t> fileBytes);
+    ~Player();
 
-    const MovieFile& file() const { return file_; }
-    const RectTwips& stage() const { return file_.stage; }
-    Rgba background() const { return background_; }
+    const MovieFile& file() const { return movie_->file(); }
+    const Movie& movie() const { return *movie_; }
+    const RectTwips& stage() const { return movie_->file().stage; }
+    Rgba background() const { return movie_->background(); }
     // Frames per second to tick at; a stored rate of 0 plays at 12.
     double frameRate() const;
+    // Why reading stopped early; empty when the whole file was read.
+    const std::string& damage() const { return movie_->damage(); }
 
-    void play() { playing_ = true; }
-    void stop() { playing_ = false; }
-    bool playing() const { return playing_; }
-    void setLoop(bool loop) { loop_ = loop; }
-    int currentFrame() const { return currentFrame_; }  // 0-based
-    int frameCount() const { return frameCount_; }
+    // Start and stop the movie as a whole. A stopped movie ignores ticks.
+    void play();
+    void stop();
+    // The main timeline is playing and the movie is started.
+    bool playing() const { return running_ && root_->playing(); }
+    void setLoop(bool loop);
+    bool loop() const { return loop_; }
+    int currentFrame() const { return root_->currentFrame(); }  // 0-based
+    int frameCount() const { return root_->frameCount(); }
+    // Shows a frame of the main timeline (0-based) without changing whether it plays.
+    void gotoFrame(int frame);
 
     // One frame tick. Returns true when what is shown changed and needs drawing again.
     bool tick();
+    // False when further ticks cannot change anything until something from outside does (the
+    // component may stop its timer then).
+    bool needsTicks() const;
     // Draws the current frame; `stageToDevice` maps twips to device pixels.
     void render(Renderer& renderer, const Matrix& stageToDevice) const;
+
+    // For the script interpreter: the main timeline, scripts queued by the last steps (frame 1's
+    // scripts are queued at load), and a way to say something visible changed.
+    SpriteInstance& root() { return *root_; }
+    const SpriteInstance& root() const { return *root_; }
+    std::vector<QueuedScript> takeQueuedScripts();
+    void markChanged() { context_.changed = true; }
+    // Called at the end of each tick's advance step with the scripts that step queued.
+    std::function<void(Player&)> onScripts;
 
     // Commands the movie sends to its host (command, args).
     std::function<void(const std::string&, const std::string&)> onCommand;
 
 private:
-    explicit Player(MovieFile file);
+    explicit Player(std::shared_ptr<const Movie> movie);
 
-    MovieFile file_;
-    Rgba background_;
-    int frameCount_ = 1;
-    int currentFrame_ = 0;
-    bool playing_ = false;
+    std::shared_ptr<const Movie> movie_;
+    TimelineContext context_;
+    std::shared_ptr<SpriteInstance> root_;
+    bool running_ = false;
     bool loop_ = true;
 };
 

@@ -21,6 +21,18 @@ void MovieBuilder::rawTag(uint16_t code, const std::vector<uint8_t>& body, bool 
     tags_.insert(tags_.end(), tag.begin(), tag.end());
 }
 
+uint16_t MovieBuilder::defineShape(const ShapeBuilder& shape) {
+    const uint16_t id = nextCharacterId();
+    rawTag(shape.tagCode(), shape.body(id));
+    return id;
+}
+
+uint16_t MovieBuilder::defineSprite(const SpriteBuilder& sprite) {
+    const uint16_t id = nextCharacterId();
+    rawTag(39, sprite.body(id));
+    return id;
+}
+
 std::vector<uint8_t> MovieBuilder::build(Compression compression) const {
     ByteWriter body;
     writeRect(body, {0, header_.width * 20, 0, header_.height * 20});
@@ -67,12 +79,14 @@ std::vector<uint8_t> compressMovie(const std::vector<uint8_t>& fws, Compression 
     while (rc == LZMA_OK) rc = lzma_code(&ls, LZMA_FINISH);
     const size_t packedSize = packed.size() - ls.avail_out;
     lzma_end(&ls);
-    if (rc != LZMA_STREAM_END || packedSize < 13) throw std::runtime_error("LZMA compression failed");
+    if (rc != LZMA_STREAM_END || packedSize < 13)
+        throw std::runtime_error("LZMA compression failed");
     // The .lzma header is props(1) dict(4) size(8); the movie keeps props and dict only.
     const uint32_t compressedLength = static_cast<uint32_t>(packedSize - 13);
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(compressedLength >> (8 * i)));
     out.insert(out.end(), packed.begin(), packed.begin() + 5);
-    out.insert(out.end(), packed.begin() + 13, packed.begin() + static_cast<std::ptrdiff_t>(packedSize));
+    out.insert(out.end(), packed.begin() + 13,
+               packed.begin() + static_cast<std::ptrdiff_t>(packedSize));
     return out;
 }
 

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "DisplayTags.h"
+#include "ShapeBuilder.h"
 #include "SwfWriter.h"
 
 namespace builder {
@@ -21,12 +23,12 @@ enum class Compression { None, Zlib, Lzma };
 
 struct MovieHeader {
     uint8_t version = 6;
-    int width = 540;   // stage size in pixels
+    int width = 540;  // stage size in pixels
     int height = 390;
     double frameRate = 12;
 };
 
-class MovieBuilder {
+class MovieBuilder : public TimelineWriter {
 public:
     explicit MovieBuilder(MovieHeader header = {}) : header_(header) {}
 
@@ -35,9 +37,12 @@ public:
     // SetBackgroundColor.
     void setBackground(Rgba color);
     // ShowFrame: ends the current frame.
-    void showFrame();
+    void showFrame() override;
     // Any tag, body as given (for damaged files and tags the builder does not know yet).
-    void rawTag(uint16_t code, const std::vector<uint8_t>& body, bool forceLong = false);
+    void rawTag(uint16_t code, const std::vector<uint8_t>& body, bool forceLong = false) override;
+    // Definitions under fresh character ids; each returns the id.
+    uint16_t defineShape(const ShapeBuilder& shape);
+    uint16_t defineSprite(const SpriteBuilder& sprite);
     // A fresh character id (1, 2, ...).
     uint16_t nextCharacterId() { return nextId_++; }
     // Number of ShowFrame tags written so far.

@@ -1,0 +1,14 @@
+#pragma once
+// Reads the display-list control tags: PlaceObject (1, 2, 3) and RemoveObject (1, 2).
+#include <cstdint>
+
+#include "BitReader.h"
+#include "Timeline.h"
+
+namespace swf {
+
+// `placeVersion` is 1, 2 or 3; `swfVersion` sets the width of clip event flags.
+PlaceObject readPlaceObject(BitReader& r, int placeVersion, uint8_t swfVersion);
+RemoveObject readRemoveObject(BitReader& r, int removeVersion);
+
+}  // namespace swf
