@@ -15,6 +15,7 @@ Player::Player(std::shared_ptr<const Movie> movie)
       context_(*movie_),
       root_(std::make_shared<SpriteInstance>(nullptr, movie_->root(), context_, 0)) {
     root_->start();
+    context_.changed = false;  // the first frame is drawn anyway; ticks report changes after it
 }
 
 Player::~Player() {

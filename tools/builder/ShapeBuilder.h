@@ -41,7 +41,22 @@ struct FillSpec {
                            int y1);
 };
 
+//   LineSpec::solid(40, {0, 0, 0}).withCaps(1, 2).withJoin(2, 2.5)
 struct LineSpec {
+    static LineSpec solid(uint16_t width, Rgba color) {
+        LineSpec l;
+        l.width = width, l.color = color;
+        return l;
+    }
+    static LineSpec filled(uint16_t width, FillSpec fill) {
+        LineSpec l;
+        l.width = width, l.fill = std::move(fill);
+        return l;
+    }
+    LineSpec& withCaps(uint8_t start, uint8_t end) { return startCap = start, endCap = end, *this; }
+    LineSpec& withJoin(uint8_t j, double miter = 3) { return join = j, miterLimit = miter, *this; }
+    LineSpec& withoutScaling() { return noHScale = noVScale = true, *this; }
+
     uint16_t width = 20;
     Rgba color;
     uint8_t startCap = 0, endCap = 0;  // 0 round, 1 none, 2 square (DefineShape4)
