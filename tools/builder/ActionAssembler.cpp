@@ -24,7 +24,9 @@ uint16_t bodySize(const std::vector<uint8_t>& body) {
 }
 }  // namespace
 
-ActionAssembler& ActionAssembler::op(uint8_t code) { return raw(code, {}); }
+ActionAssembler& ActionAssembler::op(uint8_t code) {
+    return raw(code, {});
+}
 
 ActionAssembler& ActionAssembler::raw(uint8_t code, const std::vector<uint8_t>& payload) {
     items_.push_back({record(code, payload), {}, 0, {}});
@@ -57,7 +59,8 @@ ActionAssembler& ActionAssembler::push(const std::vector<PushValue>& values) {
                 } else if constexpr (std::is_same_v<T, double>) {
                     // High 32-bit word first.
                     const uint64_t bits = std::bit_cast<uint64_t>(x);
-                    w.u8(6), w.u32(static_cast<uint32_t>(bits >> 32)), w.u32(static_cast<uint32_t>(bits));
+                    w.u8(6), w.u32(static_cast<uint32_t>(bits >> 32)),
+                        w.u32(static_cast<uint32_t>(bits));
                 } else if constexpr (std::is_same_v<T, int32_t>) {
                     w.u8(7), w.s32(x);
                 } else if constexpr (std::is_same_v<T, Constant>) {
@@ -94,7 +97,9 @@ ActionAssembler& ActionAssembler::constantPool(const std::vector<std::string>& s
     return raw(0x88, w.take());
 }
 
-ActionAssembler& ActionAssembler::storeRegister(uint8_t r) { return raw(0x87, {r}); }
+ActionAssembler& ActionAssembler::storeRegister(uint8_t r) {
+    return raw(0x87, {r});
+}
 
 ActionAssembler& ActionAssembler::gotoFrame(uint16_t frame) {
     return raw(0x81, {static_cast<uint8_t>(frame & 0xFF), static_cast<uint8_t>(frame >> 8)});
@@ -107,7 +112,9 @@ ActionAssembler& ActionAssembler::getUrl(const std::string& url, const std::stri
     return raw(0x83, w.take());
 }
 
-ActionAssembler& ActionAssembler::getUrl2(uint8_t flags) { return raw(0x9A, {flags}); }
+ActionAssembler& ActionAssembler::getUrl2(uint8_t flags) {
+    return raw(0x9A, {flags});
+}
 
 ActionAssembler& ActionAssembler::gotoFrame2(bool play, std::optional<uint16_t> sceneBias) {
     ByteWriter w;
@@ -129,12 +136,16 @@ ActionAssembler& ActionAssembler::goToLabel(const std::string& label) {
 }
 
 ActionAssembler& ActionAssembler::waitForFrame(uint16_t frame, uint8_t skipCount) {
-    return raw(0x8A, {static_cast<uint8_t>(frame & 0xFF), static_cast<uint8_t>(frame >> 8), skipCount});
+    return raw(0x8A,
+               {static_cast<uint8_t>(frame & 0xFF), static_cast<uint8_t>(frame >> 8), skipCount});
 }
 
-ActionAssembler& ActionAssembler::waitForFrame2(uint8_t skipCount) { return raw(0x8D, {skipCount}); }
+ActionAssembler& ActionAssembler::waitForFrame2(uint8_t skipCount) {
+    return raw(0x8D, {skipCount});
+}
 
-ActionAssembler& ActionAssembler::defineFunction(const std::string& name, const std::vector<std::string>& params,
+ActionAssembler& ActionAssembler::defineFunction(const std::string& name,
+                                                 const std::vector<std::string>& params,
                                                  const ActionAssembler& body) {
     const auto code = body.build(false);
     ByteWriter w;
@@ -146,7 +157,8 @@ ActionAssembler& ActionAssembler::defineFunction(const std::string& name, const 
     return bytes(code);
 }
 
-ActionAssembler& ActionAssembler::defineFunction2(const std::string& name, uint8_t registerCount, uint16_t flags,
+ActionAssembler& ActionAssembler::defineFunction2(const std::string& name, uint8_t registerCount,
+                                                  uint16_t flags,
                                                   const std::vector<Function2Param>& params,
                                                   const ActionAssembler& body) {
     const auto code = body.build(false);
@@ -173,14 +185,17 @@ ActionAssembler& ActionAssembler::with(const ActionAssembler& body) {
     return bytes(code);
 }
 
-ActionAssembler& ActionAssembler::tryBlock(const ActionAssembler& tryBody, const ActionAssembler* catchBody,
-                                           const ActionAssembler* finallyBody, const std::string& catchName,
+ActionAssembler& ActionAssembler::tryBlock(const ActionAssembler& tryBody,
+                                           const ActionAssembler* catchBody,
+                                           const ActionAssembler* finallyBody,
+                                           const std::string& catchName,
                                            std::optional<uint8_t> catchRegister) {
     auto catchCode = catchBody ? catchBody->build(false) : std::vector<uint8_t>{};
     const auto finallyCode = finallyBody ? finallyBody->build(false) : std::vector<uint8_t>{};
     auto jumpOver = [](size_t n) {
         const auto off = static_cast<uint16_t>(n);
-        return std::vector<uint8_t>{0x99, 2, 0, static_cast<uint8_t>(off & 0xFF), static_cast<uint8_t>(off >> 8)};
+        return std::vector<uint8_t>{0x99, 2, 0, static_cast<uint8_t>(off & 0xFF),
+                                    static_cast<uint8_t>(off >> 8)};
     };
     // The try body jumps over the catch body to the finally body, as compilers lay it out.
     auto tryCode = tryBody.build(false);
@@ -189,7 +204,8 @@ ActionAssembler& ActionAssembler::tryBlock(const ActionAssembler& tryBody, const
         tryCode.insert(tryCode.end(), j.begin(), j.end());
     }
     ByteWriter w;
-    w.u8(static_cast<uint8_t>((catchRegister ? 4 : 0) | (finallyBody ? 2 : 0) | (catchBody ? 1 : 0)));
+    w.u8(static_cast<uint8_t>((catchRegister ? 4 : 0) | (finallyBody ? 2 : 0) |
+                              (catchBody ? 1 : 0)));
     w.u16(bodySize(tryCode));
     w.u16(bodySize(catchCode));
     w.u16(bodySize(finallyCode));
@@ -221,16 +237,20 @@ std::vector<uint8_t> ActionAssembler::build(bool endAction) const {
         }
         const auto found = labels.find(it.branchTo);
         if (found == labels.end()) throw std::invalid_argument("unknown label " + it.branchTo);
-        const auto offset = static_cast<int64_t>(found->second) - static_cast<int64_t>(offsets[i] + 5);
+        const auto offset =
+            static_cast<int64_t>(found->second) - static_cast<int64_t>(offsets[i] + 5);
         if (offset < -32768 || offset > 32767) throw std::length_error("branch too far");
         const auto o = static_cast<uint16_t>(static_cast<int16_t>(offset));
-        out.insert(out.end(), {it.branchCode, 2, 0, static_cast<uint8_t>(o & 0xFF), static_cast<uint8_t>(o >> 8)});
+        out.insert(out.end(), {it.branchCode, 2, 0, static_cast<uint8_t>(o & 0xFF),
+                               static_cast<uint8_t>(o >> 8)});
     }
     if (endAction) out.push_back(0);
     return out;
 }
 
-void addDoAction(MovieBuilder& movie, const ActionAssembler& actions) { movie.rawTag(12, actions.build(), true); }
+void addDoAction(MovieBuilder& movie, const ActionAssembler& actions) {
+    movie.rawTag(12, actions.build(), true);
+}
 
 void addDoInitAction(MovieBuilder& movie, uint16_t spriteId, const ActionAssembler& actions) {
     ByteWriter w;
