@@ -1,0 +1,12 @@
+#pragma once
+// Writes the movie the program carries into a fresh file in the temporary folder.
+#include <string>
+
+// The full path of the extracted movie file; empty until the start-up sequence prepares it.
+extern std::string MovieFileName;
+
+// Chooses MovieFileName and writes the movie resource into it.
+void PrepareMovieFile();
+
+// Writes the program's resource `name` of type `type` into `fileName`, which must not exist yet.
+void SaveResourceToFile(const std::string& name, const std::string& type, const std::string& fileName);

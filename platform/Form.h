@@ -1,0 +1,85 @@
+#pragma once
+// The form layer: one top-level window in the vocabulary the shell speaks (client size, top, left,
+// caption, border style and icons, position policy, window state), mapped onto a QWidget here and
+// nowhere else.
+#include <QWidget>
+
+#include <functional>
+
+using TObject = QObject;
+
+enum TBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+
+enum TBorderIcon : unsigned { biSystemMenu = 1, biMinimize = 2, biMaximize = 4 };
+using TBorderIcons = unsigned;
+
+enum TPosition {
+    poDesigned,
+    poDefault,
+    poDefaultPosOnly,
+    poDefaultSizeOnly,
+    poScreenCenter,
+    poDesktopCenter,
+    poMainFormCenter,
+    poOwnerFormCenter
+};
+
+enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
+
+using TNotifyEvent = std::function<void(TObject* Sender)>;
+using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
+
+class TForm : public QWidget {
+    Q_OBJECT
+public:
+    // The form description's place and outer size; the client size is the outer size less a
+    // classic frame (4 pixels each side, a 19-pixel title bar).
+    TForm(int designLeft, int designTop, int designWidth, int designHeight, const QString& caption);
+
+    int ClientWidth() const { return width(); }
+    int ClientHeight() const { return height(); }
+    void SetClientWidth(int value);
+    void SetClientHeight(int value);
+    int Top() const;
+    int Left() const;
+    void SetTop(int value);
+    void SetLeft(int value);
+    QString Caption() const { return windowTitle(); }
+    void SetCaption(const QString& value) { setWindowTitle(value); }
+
+    TBorderStyle BorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(TBorderStyle value);
+    TBorderIcons BorderIcons() const { return borderIcons_; }
+    void SetBorderIcons(TBorderIcons value);
+    TPosition Position() const { return position_; }
+    void SetPosition(TPosition value) { position_ = value; }
+    TWindowState WindowState() const;
+    void SetWindowState(TWindowState value);
+    void Repaint() { repaint(); }
+
+    // Bound like the form description binds them.
+    TNotifyEvent OnCreate;
+    TNotifyEvent OnResize;
+    TCloseEvent OnClose;
+
+    // Runs the creation handler once construction is complete, inside its guard.
+    void DoCreate();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void NotifyResize();
+    void ApplyWindowFlags();
+    void ApplySizeConstraints();
+
+    TBorderStyle borderStyle_ = bsSizeable;
+    TBorderIcons borderIcons_ = biSystemMenu | biMinimize | biMaximize;
+    TPosition position_ = poDefault;
+    QSize notifiedSize_{-1, -1};
+    bool shownOnce_ = false;
+};

@@ -1,0 +1,181 @@
+#include "EngineComponent.h"
+
+#include <QFile>
+#include <QMenu>
+#include <QPainter>
+
+#include <algorithm>
+
+#include "Exceptions.h"
+#include "MovieError.h"
+#include "SavedState.h"
+
+namespace {
+
+// Draws the engine's output with QPainter.
+class PainterRenderer : public swf::Renderer {
+public:
+    PainterRenderer(QPainter& painter, QRect bounds) : painter_(painter), bounds_(bounds) {}
+    void clear(swf::Rgba c) override { painter_.fillRect(bounds_, QColor(c.r, c.g, c.b, c.a)); }
+
+private:
+    QPainter& painter_;
+    QRect bounds_;
+};
+
+int32_t ScaleModeFromName(const QString& name) {
+    if (name.compare(QLatin1String("NoBorder"), Qt::CaseInsensitive) == 0) return 1;
+    if (name.compare(QLatin1String("ExactFit"), Qt::CaseInsensitive) == 0) return 2;
+    if (name.compare(QLatin1String("NoScale"), Qt::CaseInsensitive) == 0) return 3;
+    return 0;
+}
+
+}  // namespace
+
+MoviePlayerFactory DefaultMoviePlayerFactory() {
+    return [] { return std::make_unique<EngineComponent>(); };
+}
+
+EngineComponent::EngineComponent() {
+    timer_.setTimerType(Qt::PreciseTimer);
+    connect(&timer_, &QTimer::timeout, this, &EngineComponent::Tick);
+}
+
+EngineComponent::~EngineComponent() = default;
+
+void EngineComponent::LoadSavedState(std::span<const uint8_t> bytes) {
+    using namespace saved_state;
+    const SavedState state = SavedState::Parse(bytes);
+    if (state.extent.isValid()) extent_ = state.extent;
+    playOnLoad_ = state.Boolean(kPlay).value_or(true);
+    loop_ = state.Boolean(kLoop).value_or(true);
+    menu_ = state.Boolean(kMenu).value_or(true);
+    highQuality_ = state.String(kQuality).value_or(QStringLiteral("High")).compare(
+                       QLatin1String("Low"), Qt::CaseInsensitive) != 0;
+    scaleMode_ = ScaleModeFromName(state.String(kScaleMode).value_or(QString()));
+}
+
+bool EngineComponent::SetExtent(QSize himetric) {
+    if (himetric.width() < 0 || himetric.height() < 0) return false;
+    extent_ = himetric;
+    return true;
+}
+
+void EngineComponent::Activate(QWidget* window, QRect) {
+    window_ = window;
+    if (window_) window_->update();
+}
+
+void EngineComponent::SetMovie(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EOleError(QStringLiteral("Cannot open the movie \"%1\": %2")
+                            .arg(path, file.errorString())
+                            .toLocal8Bit()
+                            .toStdString());
+    const QByteArray bytes = file.readAll();
+    try {
+        player_ = swf::Player::load(
+            std::span(reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size())));
+    } catch (const swf::MovieError& e) {
+        player_.reset();
+        timer_.stop();
+        throw EOleError(QStringLiteral("Cannot play the movie \"%1\": %2")
+                            .arg(path, QString::fromUtf8(e.what()))
+                            .toLocal8Bit()
+                            .toStdString());
+    }
+    movie_ = path;
+    player_->setLoop(loop_);
+    player_->onCommand = [this](const std::string& command, const std::string& args) {
+        if (sink_) sink_(QString::fromUtf8(command), QString::fromUtf8(args));
+    };
+    if (playOnLoad_) player_->play();
+    UpdateTimer();
+    if (window_) window_->update();
+}
+
+void EngineComponent::SetScaleMode(int32_t mode) {
+    if (mode < 0 || mode > 3) throw EOleError("Invalid property value");
+    scaleMode_ = mode;
+    if (window_) window_->update();
+}
+
+void EngineComponent::Play() {
+    if (!player_) return;
+    player_->play();
+    UpdateTimer();
+}
+
+void EngineComponent::UpdateTimer() {
+    if (player_ && player_->playing()) {
+        timer_.setInterval(std::max(1, static_cast<int>(1000.0 / player_->frameRate())));
+        if (!timer_.isActive()) timer_.start();
+    } else {
+        timer_.stop();
+    }
+}
+
+void EngineComponent::Tick() {
+    if (!player_) return;
+    if (player_->tick() && window_) window_->update();
+    UpdateTimer();
+}
+
+swf::Matrix EngineComponent::StageToDevice(QSize size) const {
+    if (!player_) return {};
+    const auto& stage = player_->stage();
+    const double w = std::max(1, stage.width()) / 20.0;
+    const double h = std::max(1, stage.height()) / 20.0;
+    double sx = 1, sy = 1;
+    switch (scaleMode_) {
+        case 0: sx = sy = std::min(size.width() / w, size.height() / h); break;
+        case 1: sx = sy = std::max(size.width() / w, size.height() / h); break;
+        case 2: sx = size.width() / w, sy = size.height() / h; break;
+        default: break;
+    }
+    swf::Matrix m;
+    m.a = sx / 20.0;
+    m.d = sy / 20.0;
+    m.tx = (size.width() - w * sx) / 2.0 - stage.xMin * m.a;
+    m.ty = (size.height() - h * sy) / 2.0 - stage.yMin * m.d;
+    return m;
+}
+
+void EngineComponent::Paint(QPainter& painter, QRect bounds) {
+    if (!player_) {
+        painter.fillRect(bounds, Qt::white);
+        return;
+    }
+    painter.setRenderHint(QPainter::Antialiasing, highQuality_);
+    PainterRenderer renderer(painter, bounds);
+    player_->render(renderer, StageToDevice(bounds.size()));
+}
+
+void EngineComponent::WindowProc(TMessage& message) {
+    if (message.Msg == WM_RBUTTONDOWN && menu_ && window_)
+        ShowContextMenu(window_->mapToGlobal(QPoint(MouseX(message.LParam), MouseY(message.LParam))));
+}
+
+void EngineComponent::ShowContextMenu(QPoint globalPos) {
+    QMenu menu(window_);
+    QAction* play = menu.addAction(tr("Play"));
+    play->setCheckable(true);
+    play->setChecked(player_ && player_->playing());
+    play->setEnabled(player_ != nullptr);
+    QAction* loop = menu.addAction(tr("Loop"));
+    loop->setCheckable(true);
+    loop->setChecked(loop_);
+    QAction* chosen = menu.exec(globalPos);
+    if (!player_ || !chosen) return;
+    if (chosen == play) {
+        if (player_->playing())
+            player_->stop();
+        else
+            player_->play();
+    } else if (chosen == loop) {
+        loop_ = !loop_;
+        player_->setLoop(loop_);
+    }
+    UpdateTimer();
+}

@@ -1,0 +1,57 @@
+#pragma once
+// The real movie player component: plays a movie with the engine, ticking at the movie's frame
+// rate while something plays and painting the current frame at the scale mode's placement.
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+
+#include "MoviePlayerComponent.h"
+#include "Player.h"
+
+class EngineComponent : public QObject, public IMoviePlayer {
+    Q_OBJECT
+public:
+    EngineComponent();
+    ~EngineComponent() override;
+
+    void LoadSavedState(std::span<const uint8_t> state) override;
+    QSize Extent() const override { return extent_; }
+    bool SetExtent(QSize himetric) override;
+    void Activate(QWidget* window, QRect bounds) override;
+    void Paint(QPainter& painter, QRect bounds) override;
+    void WindowProc(TMessage& message) override;
+    void ConnectEvents(CommandSink sink) override { sink_ = std::move(sink); }
+
+    QString Movie() const override { return movie_; }
+    void SetMovie(const QString& path) override;
+    int32_t ScaleMode() const override { return scaleMode_; }
+    void SetScaleMode(int32_t mode) override;
+    bool Menu() const override { return menu_; }
+    void SetMenu(bool on) override { menu_ = on; }
+    void Play() override;
+
+    // The engine's current movie, or null before one is loaded.
+    const swf::Player* CurrentMovie() const { return player_.get(); }
+    // Maps stage twips to pixels of a control of `size` under the current scale mode.
+    swf::Matrix StageToDevice(QSize size) const;
+
+private:
+    void Tick();
+    void UpdateTimer();
+    void ShowContextMenu(QPoint globalPos);
+
+    std::unique_ptr<swf::Player> player_;
+    QString movie_;
+    QSize extent_{5080, 5080};
+    int32_t scaleMode_ = 0;
+    bool menu_ = true;
+    bool playOnLoad_ = true;
+    bool loop_ = true;
+    bool highQuality_ = true;
+    QPointer<QWidget> window_;
+    QTimer timer_;
+    CommandSink sink_;
+};

@@ -1,0 +1,3 @@
+#include "MoviePlayerEx.h"
+
+void TMoviePlayerEx::CreateWnd() { TMoviePlayer::CreateWnd(); }

@@ -1,0 +1,107 @@
+#include "MoviePlayerObjects.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <cmath>
+
+#include "Application.h"
+#include "Exceptions.h"
+
+TMoviePlayer::TMoviePlayer(QWidget* parent, std::span<const uint8_t> controlData,
+                           MoviePlayerFactory factory)
+    : QWidget(parent), component_(factory()), controlData_(controlData.begin(), controlData.end()) {
+    if (!component_) throw EOleError("Class not registered");
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+TMoviePlayer::~TMoviePlayer() = default;
+
+IMoviePlayer& TMoviePlayer::Component() {
+    if (!created_) CreateControl();
+    return *component_;
+}
+
+void TMoviePlayer::CreateControl() {
+    created_ = true;
+    component_->LoadSavedState(controlData_);
+    component_->ConnectEvents(
+        [this](const QString& command, const QString& args) { DeliverCommand(command, args); });
+    const QSize extent = component_->Extent();
+    setGeometry(x(), y(), HimetricToPixels(extent.width()), HimetricToPixels(extent.height()));
+}
+
+void TMoviePlayer::SetBounds(int left, int top, int w, int h) {
+    if ((w != width() && width() > 0) || (h != height() && height() > 0)) {
+        IMoviePlayer& component = Component();
+        if (!component.SetExtent(PixelsToHimetric(QSize(w, h)))) return;
+    }
+    setGeometry(left, top, w, h);
+}
+
+void TMoviePlayer::CreateWnd() {
+    Component().Activate(this, rect());
+    active_ = true;
+    update();
+}
+
+void TMoviePlayer::WndProc(TMessage& message) {
+    if (active_) component_->WindowProc(message);
+}
+
+void TMoviePlayer::DeliverCommand(const QString& command, const QString& args) {
+    // The component hears success whatever the handler does.
+    Guarded([&] {
+        if (OnCommand) OnCommand(this, command, args);
+    });
+}
+
+QSize TMoviePlayer::PixelsToHimetric(QSize pixels) const {
+    const double dpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
+    return QSize(static_cast<int>(std::lround(pixels.width() * 2540.0 / dpi)),
+                 static_cast<int>(std::lround(pixels.height() * 2540.0 / dpi)));
+}
+
+int TMoviePlayer::HimetricToPixels(int himetric) const {
+    const double dpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
+    return static_cast<int>(std::lround(himetric * dpi / 2540.0));
+}
+
+bool TMoviePlayer::event(QEvent* e) {
+    uint32_t msg = 0;
+    switch (e->type()) {
+        case QEvent::MouseMove: msg = WM_MOUSEMOVE; break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick: {
+            const auto* me = static_cast<QMouseEvent*>(e);
+            const bool left = me->button() == Qt::LeftButton;
+            if (!left && me->button() != Qt::RightButton) return QWidget::event(e);
+            if (e->type() == QEvent::MouseButtonPress) msg = left ? WM_LBUTTONDOWN : WM_RBUTTONDOWN;
+            if (e->type() == QEvent::MouseButtonRelease) msg = left ? WM_LBUTTONUP : WM_RBUTTONUP;
+            if (e->type() == QEvent::MouseButtonDblClick) msg = left ? WM_LBUTTONDBLCLK : WM_RBUTTONDBLCLK;
+            break;
+        }
+        default: return QWidget::event(e);
+    }
+    const auto* me = static_cast<QMouseEvent*>(e);
+    const QPoint pos = me->position().toPoint();
+    TMessage message;
+    message.Msg = msg;
+    if (me->buttons() & Qt::LeftButton) message.WParam |= 0x0001;
+    if (me->buttons() & Qt::RightButton) message.WParam |= 0x0002;
+    if (me->modifiers() & Qt::ShiftModifier) message.WParam |= 0x0004;
+    if (me->modifiers() & Qt::ControlModifier) message.WParam |= 0x0008;
+    message.LParam = MakeMousePos(pos.x(), pos.y());
+    Guarded([&] { WndProc(message); });
+    return true;
+}
+
+void TMoviePlayer::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (active_)
+        component_->Paint(painter, rect());
+    else
+        painter.fillRect(rect(), palette().window());
+}

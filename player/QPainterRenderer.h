@@ -1,0 +1,60 @@
+#pragma once
+// The engine's Renderer drawn with QPainter: paths become QPainterPaths (kept in a cache that
+// outlives one frame), fills become brushes with gradients in gradient space, masks become clip
+// paths. Low quality draws without antialiasing, high quality with it.
+#include <QPainter>
+#include <QPainterPath>
+#include <QRect>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "Renderer.h"
+
+namespace swfqt {
+
+// Converted paths by Path::id(); keep one per movie view so frames reuse the work.
+class PathCache {
+public:
+    const QPainterPath& get(const swf::Path& path);
+    size_t size() const { return paths_.size(); }
+
+private:
+    std::unordered_map<uint64_t, QPainterPath> paths_;
+};
+
+class QPainterRenderer : public swf::Renderer {
+public:
+    enum class Quality { Low, High };
+
+    // Draws into `area` of the painter's device. Without a cache, paths are converted per call.
+    QPainterRenderer(QPainter& painter, QRect area, Quality quality, PathCache* cache = nullptr);
+    ~QPainterRenderer() override;
+
+    void clear(swf::Rgba color) override;
+    void fillPath(const swf::Path& path, const swf::Matrix& toDevice, const swf::FillStyle& fill,
+                  const swf::ColorTransform& cx) override;
+    void strokePath(const swf::Path& path, const swf::Matrix& toDevice, const swf::Stroke& stroke,
+                    const swf::ColorTransform& cx) override;
+    void beginMask() override;
+    void endMask() override;
+    void popMask() override;
+
+private:
+    const QPainterPath& pathFor(const swf::Path& path);
+
+    QPainter& painter_;
+    QRect area_;
+    PathCache* cache_;
+    QPainterPath scratch_;
+    bool definingMask_ = false;
+    QPainterPath mask_;  // device coordinates
+    int openMasks_ = 0;
+};
+
+// A brush for `fill` under `cx`, in the fill's own space (shape coordinates). Returns a brush
+// with Qt::NoBrush style when the fill cannot be drawn (a bitmap this renderer does not have).
+QBrush brushFor(const swf::FillStyle& fill, const swf::ColorTransform& cx);
+QTransform toQTransform(const swf::Matrix& m);
+
+}  // namespace swfqt
