@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include "BuildConfiguration.h"
 #include "ControlData.h"
+#include "FullScreen.h"
 #include "MovieExtraction.h"
 
 TForm1* Form1 = nullptr;
@@ -19,10 +21,9 @@ TForm1::TForm1(MoviePlayerFactory factory) : TForm(192, 127, 238, 253, QStringLi
 }
 
 void TForm1::FormCreate(TObject*) {
-    // 1 and 2: full-screen mode off, then the build configuration (window settings).
-    // 3: the movie into its temporary file.
+    ResetFullScreen();
+    ApplyConfiguration();
     PrepareMovieFile();
-    // 4, 5: hand it to the player and start it.
     MoviePlayerEx1->SetMovie(QString::fromLocal8Bit(MovieFileName.c_str()));
     MoviePlayerEx1->Play();
 }
@@ -35,6 +36,3 @@ void TForm1::FormResize(TObject*) {
 
 void TForm1::FormClose(TObject*, TCloseAction&) { ::unlink(MovieFileName.c_str()); }
 
-void TForm1::MoviePlayerEx1Command(TObject*, const QString&, const QString&) {}
-
-void TForm1::goFullscreen() {}

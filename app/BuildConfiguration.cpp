@@ -1,0 +1,3 @@
+#include "BuildConfiguration.h"
+
+void ApplyConfiguration() {}
