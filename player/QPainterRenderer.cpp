@@ -10,7 +10,9 @@ namespace {
 // Above this many entries the cache starts over rather than grow without end.
 constexpr size_t kMaxCachedPaths = 50000;
 
-QColor qcolor(swf::Rgba c) { return QColor(c.r, c.g, c.b, c.a); }
+QColor qcolor(swf::Rgba c) {
+    return QColor(c.r, c.g, c.b, c.a);
+}
 
 double toLinear(double v) {
     v /= 255.0;
@@ -43,27 +45,37 @@ void setStops(QGradient& g, const swf::Gradient& gradient, const swf::ColorTrans
             constexpr int kSteps = 8;
             for (int k = 1; k < kSteps; ++k) {
                 const double t = double(k) / kSteps;
-                stops.append({previousRatio + (s.ratio - previousRatio) * t, mixLinear(previous, c, t)});
+                stops.append(
+                    {previousRatio + (s.ratio - previousRatio) * t, mixLinear(previous, c, t)});
             }
         }
         // Qt keeps only one stop per position; a later stop at the same place nudges forward.
         double at = s.ratio;
-        if (!stops.isEmpty() && at <= stops.back().first) at = std::min(1.0, stops.back().first + 1e-6);
+        if (!stops.isEmpty() && at <= stops.back().first)
+            at = std::min(1.0, stops.back().first + 1e-6);
         stops.append({at, qcolor(c)});
         previous = c;
         previousRatio = s.ratio;
     }
     g.setStops(stops);
     switch (gradient.spread) {
-        case swf::SpreadMode::Pad: g.setSpread(QGradient::PadSpread); break;
-        case swf::SpreadMode::Reflect: g.setSpread(QGradient::ReflectSpread); break;
-        case swf::SpreadMode::Repeat: g.setSpread(QGradient::RepeatSpread); break;
+        case swf::SpreadMode::Pad:
+            g.setSpread(QGradient::PadSpread);
+            break;
+        case swf::SpreadMode::Reflect:
+            g.setSpread(QGradient::ReflectSpread);
+            break;
+        case swf::SpreadMode::Repeat:
+            g.setSpread(QGradient::RepeatSpread);
+            break;
     }
 }
 
 }  // namespace
 
-QTransform toQTransform(const swf::Matrix& m) { return QTransform(m.a, m.b, m.c, m.d, m.tx, m.ty); }
+QTransform toQTransform(const swf::Matrix& m) {
+    return QTransform(m.a, m.b, m.c, m.d, m.tx, m.ty);
+}
 
 QBrush brushFor(const swf::FillStyle& fill, const swf::ColorTransform& cx) {
     using Kind = swf::FillStyle::Kind;
@@ -97,13 +109,19 @@ const QPainterPath& PathCache::get(const swf::Path& path) {
     size_t i = 0;
     for (auto verb : path.verbs()) {
         switch (verb) {
-            case swf::Path::Verb::Move: q.moveTo(pts[i].x, pts[i].y), ++i; break;
-            case swf::Path::Verb::Line: q.lineTo(pts[i].x, pts[i].y), ++i; break;
+            case swf::Path::Verb::Move:
+                q.moveTo(pts[i].x, pts[i].y), ++i;
+                break;
+            case swf::Path::Verb::Line:
+                q.lineTo(pts[i].x, pts[i].y), ++i;
+                break;
             case swf::Path::Verb::Quad:
                 q.quadTo(pts[i].x, pts[i].y, pts[i + 1].x, pts[i + 1].y);
                 i += 2;
                 break;
-            case swf::Path::Verb::Close: q.closeSubpath(); break;
+            case swf::Path::Verb::Close:
+                q.closeSubpath();
+                break;
         }
     }
     return paths_.emplace(path.id(), std::move(q)).first->second;
@@ -152,13 +170,23 @@ void QPainterRenderer::strokePath(const swf::Path& path, const swf::Matrix& toDe
     QPen pen(stroke.fill ? brushFor(*stroke.fill, cx) : QBrush(qcolor(cx.apply(stroke.color))),
              stroke.width);
     switch (stroke.startCap) {
-        case swf::CapStyle::Round: pen.setCapStyle(Qt::RoundCap); break;
-        case swf::CapStyle::None: pen.setCapStyle(Qt::FlatCap); break;
-        case swf::CapStyle::Square: pen.setCapStyle(Qt::SquareCap); break;
+        case swf::CapStyle::Round:
+            pen.setCapStyle(Qt::RoundCap);
+            break;
+        case swf::CapStyle::None:
+            pen.setCapStyle(Qt::FlatCap);
+            break;
+        case swf::CapStyle::Square:
+            pen.setCapStyle(Qt::SquareCap);
+            break;
     }
     switch (stroke.join) {
-        case swf::JoinStyle::Round: pen.setJoinStyle(Qt::RoundJoin); break;
-        case swf::JoinStyle::Bevel: pen.setJoinStyle(Qt::BevelJoin); break;
+        case swf::JoinStyle::Round:
+            pen.setJoinStyle(Qt::RoundJoin);
+            break;
+        case swf::JoinStyle::Bevel:
+            pen.setJoinStyle(Qt::BevelJoin);
+            break;
         case swf::JoinStyle::Miter:
             pen.setJoinStyle(Qt::MiterJoin);
             pen.setMiterLimit(stroke.miterLimit);

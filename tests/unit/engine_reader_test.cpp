@@ -55,7 +55,8 @@ TEST(MovieReader, ReadsCharactersFramesScriptsAndLabels) {
         EXPECT_EQ(place.characterId, clip);
         EXPECT_EQ(place.name, "spinner");
         ASSERT_EQ(frames[0].actions.size(), 1u);
-        EXPECT_EQ(std::vector<uint8_t>(frames[0].actions[0].bytes.begin(), frames[0].actions[0].bytes.end()),
+        EXPECT_EQ(std::vector<uint8_t>(frames[0].actions[0].bytes.begin(),
+                                       frames[0].actions[0].bytes.end()),
                   (std::vector<uint8_t>{0x07, 0x00}));
         EXPECT_EQ(movie->root().frameOfLabel("START"), 0);
         EXPECT_TRUE(std::holds_alternative<swf::RemoveObject>(frames[1].displayTags[0]));
@@ -85,8 +86,8 @@ TEST(MovieReader, AMovieWithoutFramesShowsOneEmptyFrame) {
 struct DamageCase {
     const char* name;
     std::vector<uint8_t> bytes;
-    int framesKept;            // -1: the file must be refused
-    const char* messagePart;   // expected in the error or in damage()
+    int framesKept;           // -1: the file must be refused
+    const char* messagePart;  // expected in the error or in damage()
 };
 
 std::vector<uint8_t> twoGoodFramesThen(const std::function<void(MovieBuilder&)>& damage) {
@@ -116,15 +117,15 @@ std::vector<DamageCase> damageCases() {
         auto fws = twoGoodFramesThen([](MovieBuilder& m) {
             std::vector<uint8_t> noise(3000);
             uint32_t seed = 1;
-            for (auto& b : noise) b = static_cast<uint8_t>((seed = seed * 1103515245 + 12345) >> 16);
+            for (auto& b : noise)
+                b = static_cast<uint8_t>((seed = seed * 1103515245 + 12345) >> 16);
             m.rawTag(200, noise);
         });
         auto cws = builder::compressMovie(fws, Compression::Zlib);
         cws.resize(cws.size() - 40);
         cases.push_back({"truncated in compressed data", cws, 2, ""});
     }
-    cases.push_back({"tag length past the end",
-                     twoGoodFramesThen([](MovieBuilder& m) {
+    cases.push_back({"tag length past the end", twoGoodFramesThen([](MovieBuilder& m) {
                          m.rawTag(12, {1, 2, 3});
                          m.rawTag(0x3F, {});  // replaced below
                      }),
@@ -137,13 +138,15 @@ std::vector<DamageCase> damageCases() {
         bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at) + 2, {0x00, 0x00, 0x10, 0x00});
     }
     cases.push_back({"fill style count larger than the data",
-                     twoGoodFramesThen([](MovieBuilder& m) { m.rawTag(32, {9, 0, 0x00, 0xFF, 0xFF, 0x7F}); }),
-                     2, "DefineShape3 tag at offset"});
-    cases.push_back({"filter count larger than the data",
-                     twoGoodFramesThen([](MovieBuilder& m) { m.rawTag(70, {0x00, 0x01, 1, 0, 200}); }),
-                     2, "PlaceObject3"});
-    cases.push_back({"shape records without their end",
                      twoGoodFramesThen([](MovieBuilder& m) {
+                         m.rawTag(32, {9, 0, 0x00, 0xFF, 0xFF, 0x7F});
+                     }),
+                     2, "DefineShape3 tag at offset"});
+    cases.push_back({"filter count larger than the data", twoGoodFramesThen([](MovieBuilder& m) {
+                         m.rawTag(70, {0x00, 0x01, 1, 0, 200});
+                     }),
+                     2, "PlaceObject3"});
+    cases.push_back({"shape records without their end", twoGoodFramesThen([](MovieBuilder& m) {
                          ShapeBuilder s;
                          s.rectangle(0, 0, 100, 100, s.addFill(FillSpec::solid({0, 0, 255})));
                          s.omitEndRecord = true;
@@ -152,8 +155,7 @@ std::vector<DamageCase> damageCases() {
                          m.rawTag(32, body);
                      }),
                      2, "DefineShape3"});
-    cases.push_back({"sprite that places itself",
-                     twoGoodFramesThen([](MovieBuilder& m) {
+    cases.push_back({"sprite that places itself", twoGoodFramesThen([](MovieBuilder& m) {
                          SpriteBuilder self;
                          self.place(Place::add(1, 60));
                          self.showFrame();
@@ -167,12 +169,14 @@ std::vector<DamageCase> damageCases() {
         cases.push_back({"damage before the first frame", m.build(), -1, "PlaceObject2"});
     }
     {
-        auto cws = builder::compressMovie(twoGoodFramesThen([](MovieBuilder&) {}), Compression::Zlib);
+        auto cws =
+            builder::compressMovie(twoGoodFramesThen([](MovieBuilder&) {}), Compression::Zlib);
         cws[4] = cws[5] = cws[6] = cws[7] = 0xFF;
         cases.push_back({"compressed file claiming 4 GiB", cws, 3, ""});
     }
     {
-        auto zws = builder::compressMovie(twoGoodFramesThen([](MovieBuilder&) {}), Compression::Lzma);
+        auto zws =
+            builder::compressMovie(twoGoodFramesThen([](MovieBuilder&) {}), Compression::Lzma);
         zws.resize(zws.size() / 2);
         cases.push_back({"LZMA data cut in half", zws, -2, ""});
     }

@@ -52,11 +52,16 @@ private:
     }
     static const char* kindName(swf::FillStyle::Kind k) {
         switch (k) {
-            case swf::FillStyle::Kind::Solid: return "solid";
-            case swf::FillStyle::Kind::Linear: return "linear";
-            case swf::FillStyle::Kind::Radial: return "radial";
-            case swf::FillStyle::Kind::Focal: return "focal";
-            case swf::FillStyle::Kind::Bitmap: return "bitmap";
+            case swf::FillStyle::Kind::Solid:
+                return "solid";
+            case swf::FillStyle::Kind::Linear:
+                return "linear";
+            case swf::FillStyle::Kind::Radial:
+                return "radial";
+            case swf::FillStyle::Kind::Focal:
+                return "focal";
+            case swf::FillStyle::Kind::Bitmap:
+                return "bitmap";
         }
         return "?";
     }

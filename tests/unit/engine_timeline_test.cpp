@@ -61,7 +61,7 @@ TEST(Timeline, ATickReportsNoChangeWhenTheDisplayListStaysTheSame) {
     const uint16_t red = square(m, {255, 0, 0});
     m.place(Place::add(1, red));
     m.showFrame();
-    m.showFrame();  // nothing changes here
+    m.showFrame();                                                  // nothing changes here
     m.place(Place::change(1).withMatrix(Matrix::translate(0, 0)));  // same matrix
     m.showFrame();
     m.place(Place::change(1).withMatrix(Matrix::translate(10, 0)));
@@ -107,10 +107,12 @@ TEST(Timeline, SpritesPlayTheirOwnTimelineUnderTheirParentsTransforms) {
     ColorTransform plus;
     plus.bAdd = 40;
     SpriteBuilder outer;
-    outer.place(Place::add(1, clip).withMatrix(Matrix::translate(1000, 0)).withColor(plus).named("inner"));
+    outer.place(
+        Place::add(1, clip).withMatrix(Matrix::translate(1000, 0)).withColor(plus).named("inner"));
     outer.showFrame();
     const uint16_t outerClip = m.defineSprite(outer);
-    m.place(Place::add(5, outerClip).withMatrix(Matrix::scale(2, 2)).withColor(half).named("outer"));
+    m.place(
+        Place::add(5, outerClip).withMatrix(Matrix::scale(2, 2)).withColor(half).named("outer"));
     m.showFrame();  // a one-frame main timeline: only the sprite moves
     auto p = load(m);
     // Child colour transform first (+40 blue), then the parent's half: 50 + 40 = 90 -> 45.
