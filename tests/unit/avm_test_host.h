@@ -78,7 +78,9 @@ public:
     // "path: what" lines in the shared log.
     void record(const std::string& what) const {
         std::string path;
-        for (const FakeClip* c = this; c; c = c->parent_.lock().get()) path = "/" + c->name_ + path;
+        for (const FakeClip* c = this; c && c->parent_.lock(); c = c->parent_.lock().get())
+            path = "/" + c->name_ + path;
+        if (path.empty()) path = "/";
         log_->lines.push_back(path + ": " + what);
     }
 

@@ -123,7 +123,8 @@ std::shared_ptr<Clip> Interpreter::resolveTarget(std::string_view path,
         clip = base ? rootOf(base) : host_.level(0);
         path.remove_prefix(1);
     }
-    const char sep = path.find('/') != std::string_view::npos ? '/' : '.';
+    const bool slashSyntax = path.find('/') != std::string_view::npos || path == "..";
+    const char sep = slashSyntax ? '/' : '.';
     const bool cs = caseSensitive();
     size_t segments = 0;
     while (!path.empty()) {
