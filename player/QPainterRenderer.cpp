@@ -81,8 +81,14 @@ QBrush brushFor(const swf::FillStyle& fill, const swf::ColorTransform& cx) {
     using Kind = swf::FillStyle::Kind;
     if (fill.kind == Kind::Solid) return QBrush(qcolor(cx.apply(fill.color)));
     if (fill.kind == Kind::Bitmap) return QBrush(Qt::NoBrush);
-    if (fill.matrix.determinant() == 0)  // squeezed to a line: only the outer colour shows
-        return QBrush(qcolor(cx.apply(fill.gradient.stops.back().color)));
+    swf::Matrix matrix = fill.matrix;
+    if (matrix.determinant() == 0) {
+        // A linear gradient only varies along x, so a squeezed y axis can be given any width.
+        if (fill.kind != Kind::Linear || (matrix.a == 0 && matrix.b == 0))
+            return QBrush(qcolor(cx.apply(fill.gradient.stops.back().color)));
+        matrix.c = -matrix.b;
+        matrix.d = matrix.a;
+    }
     constexpr double h = swf::kGradientHalfSize;
     QBrush brush;
     if (fill.kind == Kind::Linear) {
@@ -95,7 +101,7 @@ QBrush brushFor(const swf::FillStyle& fill, const swf::ColorTransform& cx) {
         setStops(g, fill.gradient, cx);
         brush = QBrush(g);
     }
-    brush.setTransform(toQTransform(fill.matrix));
+    brush.setTransform(toQTransform(matrix));
     return brush;
 }
 
