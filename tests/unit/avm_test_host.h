@@ -144,7 +144,7 @@ public:
 
 // An interpreter with a root timeline named "" on _level0.
 struct Harness {
-    explicit Harness(int version = 6) : vm(host, version) {
+    explicit Harness(int version = 6, swf::avm::Limits limits = {}) : vm(host, version, limits) {
         root = std::make_shared<FakeClip>("", host.log);
         root->frames = 10;
         host.levels[0] = root;
