@@ -294,7 +294,7 @@ TEST(AvmLimits, MalformedCodeStopsTheScriptNotTheProgram) {
 }
 
 TEST(AvmLimits, StringsCannotGrowPastTheCap) {
-    avmtest::Harness h(6);
+    avmtest::Harness h(6, swf::avm::Limits{.maxStringBytes = 1u << 16});
     ActionAssembler a;  // s = "x"; loop: s = s + s
     a.push("s").push("x").op(op::SetVariable);
     a.label("top")

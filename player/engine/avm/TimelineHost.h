@@ -1,0 +1,63 @@
+#pragma once
+// The glue between the interpreter and the engine's timelines: each sprite instance is seen by
+// scripts as a Clip, and the Player's queued frame scripts run through one Interpreter.
+//
+//   auto player = swf::Player::load(bytes);
+//   swf::avm::TimelineHost scripts(*player);   // hooks player->onScripts
+//   scripts.onTrace = ...; player->onCommand = ...;
+//   scripts.runQueuedScripts();                  // frame 1's scripts, once the handlers are set
+//   player->play(); player->tick(); ...          // each tick's queued scripts run in the tick
+//
+// Button conditions and clip events are not wired yet: the timeline does not report them.
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "Host.h"
+#include "Interpreter.h"
+
+namespace swf {
+class Player;
+class SpriteInstance;
+}  // namespace swf
+
+namespace swf::avm {
+
+class TimelineHost : public Host {
+public:
+    explicit TimelineHost(Player& player);
+    ~TimelineHost() override;
+
+    Interpreter& interpreter() { return *vm_; }
+    // The Clip that stands for a sprite instance (one per instance, for as long as it lives).
+    std::shared_ptr<Clip> clipFor(SpriteInstance& sprite);
+    // Runs what the timelines queued (DoInitAction first, then DoAction), including the scripts
+    // of frames that those scripts go to.
+    void runQueuedScripts();
+
+    // trace() lines; stderr when unset.
+    std::function<void(const std::string&)> onTrace;
+    // Web URLs; ignored when unset.
+    std::function<void(const std::string& url, const std::string& window)> onOpenUrl;
+
+    std::shared_ptr<Clip> level(int n) override;
+    void trace(const std::string& text) override;
+    void command(const std::string& command, const std::string& args) override;
+    void openUrl(const std::string& url, const std::string& window) override;
+    void cloneSprite(Clip& source, const std::string& name, int depth) override;
+    void removeSprite(Clip& clip) override;
+    // Dragging needs the pointer, which the engine does not see yet: these do nothing.
+    void startDrag(Clip&, bool, std::optional<DragBounds>) override {}
+    void endDrag() override {}
+    double elapsedMs() override;
+
+private:
+    Player& player_;
+    std::unique_ptr<Interpreter> vm_;
+    std::map<const SpriteInstance*, std::shared_ptr<Clip>> clips_;
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+}  // namespace swf::avm
