@@ -14,13 +14,16 @@
 
 namespace swf {
 
+struct ButtonDef;
+
 struct Character {
-    enum class Kind : uint8_t { Shape, Sprite, Other };
+    enum class Kind : uint8_t { Shape, Sprite, Other, Button };
     Kind kind = Kind::Other;
     uint16_t id = 0;
     uint16_t tagCode = 0;  // the defining tag, for characters this engine does not draw yet
     std::shared_ptr<const Shape> shape;
     std::shared_ptr<const TimelineDef> sprite;
+    std::shared_ptr<const ButtonDef> button;
 };
 
 class Movie {

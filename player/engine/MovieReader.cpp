@@ -2,6 +2,7 @@
 // tags into the frames of the main timeline and of each sprite.
 #include <string>
 
+#include "Button.h"
 #include "ControlTags.h"
 #include "Movie.h"
 #include "MovieError.h"
@@ -22,11 +23,14 @@ enum TagCode : uint16_t {
     kPlaceObject = 4,
     kRemoveObject = 5,
     kSetBackgroundColor = 9,
+    kDefineButton = 7,
     kDoAction = 12,
+    kDefineButtonCxform = 23,
     kDefineShape2 = 22,
     kPlaceObject2 = 26,
     kRemoveObject2 = 28,
     kDefineShape3 = 32,
+    kDefineButton2 = 34,
     kDefineSprite = 39,
     kFrameLabel = 43,
     kExportAssets = 56,
@@ -168,7 +172,7 @@ private:
                               : tag.code == kDefineShape3 ? 3
                                                           : 4;
                 auto shape = std::make_shared<Shape>(readShape(r, v));
-                Character c{Character::Kind::Shape, shape->id, tag.code, shape, nullptr};
+                Character c{Character::Kind::Shape, shape->id, tag.code, shape, nullptr, nullptr};
                 define(c);
                 break;
             }
@@ -180,13 +184,18 @@ private:
                 TagStream inner(tag.body.subspan(4), tag.bodyFileOffset + 4);
                 readTimeline(inner, *sprite, nesting + 1);
                 if (sprite->frames.empty()) sprite->frames.emplace_back();
-                define({Character::Kind::Sprite, sprite->id, tag.code, nullptr, sprite});
+                define({Character::Kind::Sprite, sprite->id, tag.code, nullptr, sprite, nullptr});
                 break;
             }
+            case kDefineButton:
+            case kDefineButton2:
+            case kDefineButtonCxform:
+                readButtonTag(tag.code, r);
+                break;
             default:
                 if (isOtherDefinition(tag.code)) {
                     if (tag.body.size() >= 2)
-                        define({Character::Kind::Other, r.u16(), tag.code, {}, {}});
+                        define({Character::Kind::Other, r.u16(), tag.code, {}, {}, {}});
                 } else {
                     frame.otherTags.push_back({tag.code, tag.body, tag.bodyFileOffset});
                 }
@@ -194,11 +203,25 @@ private:
         }
     }
 
+    void readButtonTag(uint16_t code, BitReader& r) {
+        if (code == kDefineButtonCxform) {
+            auto it = buttons_.find(r.u16());
+            if (it != buttons_.end()) applyButtonCxform(r, *it->second);
+            return;
+        }
+        auto button = std::make_shared<ButtonDef>(readButton(r, code == kDefineButton ? 1 : 2));
+        if (movie_.character(button->id)) return;
+        buttons_.emplace(button->id, button);
+        define({Character::Kind::Button, button->id, code, nullptr, nullptr, button});
+    }
+
     // The first definition of an id wins; a later one with the same id is ignored.
     void define(Character c) { movie_.dictionary_.emplace(c.id, std::move(c)); }
 
     Movie& movie_;
     bool reachedEnd_ = false;
+    // Buttons stay writable while the file is read, for DefineButtonCxform.
+    std::map<uint16_t, std::shared_ptr<ButtonDef>> buttons_;
 };
 
 std::shared_ptr<const Movie> Movie::read(MovieFile file) {
@@ -220,6 +243,12 @@ std::string tagName(uint16_t code) {
             return "ShowFrame";
         case 2:
             return "DefineShape";
+        case 7:
+            return "DefineButton";
+        case 23:
+            return "DefineButtonCxform";
+        case 34:
+            return "DefineButton2";
         case 4:
             return "PlaceObject";
         case 5:

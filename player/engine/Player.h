@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "Geometry.h"
 #include "Movie.h"
 #include "MovieFile.h"
+#include "PointerState.h"
 #include "Renderer.h"
 #include "SpriteInstance.h"
 
@@ -67,6 +69,22 @@ public:
     // Commands the movie sends to its host (command, args).
     std::function<void(const std::string&, const std::string&)> onCommand;
 
+    // Pointer and keyboard input (PlayerInput.cpp). Positions are stage twips. Each call returns
+    // true when what is shown changed and needs drawing again.
+    bool pointerMove(double x, double y);
+    bool pointerDown();
+    bool pointerUp();
+    // A key by its button key code (1 = left arrow ... 19 = escape, 32-126 = the character).
+    bool keyPress(int keyCode);
+    Point pointer() const;
+    // The pointer is over a button that reacts to it (the component shows a hand cursor).
+    bool pointerOverButton() const;
+    // Moves `clip` with the pointer until endDrag; `bounds` limits its position (parent twips).
+    void startDrag(SpriteInstance& clip, bool lockCenter, std::optional<Bounds> bounds);
+    void endDrag();
+    // Runs a button's action list with the timeline that holds the button.
+    std::function<void(std::span<const uint8_t> actions, SpriteInstance& parent)> onButtonActions;
+
 private:
     explicit Player(std::shared_ptr<const Movie> movie);
 
@@ -75,6 +93,7 @@ private:
     std::shared_ptr<SpriteInstance> root_;
     bool running_ = false;
     bool loop_ = true;
+    PointerState pointer_;
 };
 
 }  // namespace swf

@@ -1,5 +1,7 @@
 #include "SpriteInstance.h"
 
+#include "Button.h"
+
 #include <cctype>
 
 namespace swf {
@@ -296,6 +298,10 @@ std::shared_ptr<DisplayObject> SpriteInstance::instantiate(uint16_t characterId)
                 return std::make_shared<SpriteInstance>(c, *c->sprite, context_, nesting_ + 1);
             return std::make_shared<DisplayObject>(Kind::Other, c, context_);
         case Character::Kind::Other:
+            return std::make_shared<DisplayObject>(Kind::Other, c, context_);
+        case Character::Kind::Button:
+            if (nesting_ + 1 < TimelineContext::kMaxNesting)
+                return makeButtonInstance(c, context_, nesting_ + 1);
             return std::make_shared<DisplayObject>(Kind::Other, c, context_);
     }
     return nullptr;

@@ -163,10 +163,14 @@ private:
 TimelineHost::TimelineHost(Player& player)
     : player_(player), vm_(std::make_unique<Interpreter>(*this, player.movie().version())) {
     player_.onScripts = [this](Player&) { runQueuedScripts(); };
+    player_.onButtonActions = [this](std::span<const uint8_t> actions, SpriteInstance& parent) {
+        runButtonActions(actions, parent);
+    };
 }
 
 TimelineHost::~TimelineHost() {
     player_.onScripts = nullptr;
+    player_.onButtonActions = nullptr;
 }
 
 std::shared_ptr<Clip> TimelineHost::clipFor(SpriteInstance& sprite) {

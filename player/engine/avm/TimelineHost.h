@@ -8,11 +8,12 @@
 //   scripts.runQueuedScripts();                  // frame 1's scripts, once the handlers are set
 //   player->play(); player->tick(); ...          // each tick's queued scripts run in the tick
 //
-// Button conditions and clip events are not wired yet: the timeline does not report them.
+// Button condition actions reach the interpreter through Player::onButtonActions.
 #include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "Host.h"
@@ -48,9 +49,11 @@ public:
     void openUrl(const std::string& url, const std::string& window) override;
     void cloneSprite(Clip& source, const std::string& name, int depth) override;
     void removeSprite(Clip& clip) override;
-    // Dragging needs the pointer, which the engine does not see yet: these do nothing.
-    void startDrag(Clip&, bool, std::optional<DragBounds>) override {}
-    void endDrag() override {}
+    // Input glue (TimelineInput.cpp): drags follow the Player's pointer.
+    void startDrag(Clip& clip, bool lockCenter, std::optional<DragBounds> bounds) override;
+    void endDrag() override;
+    // A button's actions in the timeline holding it, then the frame scripts they queued.
+    void runButtonActions(std::span<const uint8_t> actions, SpriteInstance& parent);
     double elapsedMs() override;
 
 private:
