@@ -32,16 +32,23 @@ std::string FileNamePart(const std::string& path) {
 }  // namespace
 
 void PrepareMovieFile() {
-    const std::string tempFolder = SystemTempFolder();
-    MovieFileName = CreateUniqueTempFile(tempFolder, "vava");
+    MovieFileName = CreateUniqueTempFile(SystemTempFolder(), "vava");
+    MovieFileName = MoviePathInTemp(MovieFileName);
+    WriteMovieFile(MovieFileName);
+}
+
+std::string MoviePathInTemp(const std::string& uniqueName) {
     // An unset or empty TEMP falls back to the system's folder rather than the root folder.
     std::string folder = EnvironmentVariable("TEMP");
-    if (folder.empty()) folder = tempFolder;
+    if (folder.empty()) folder = SystemTempFolder();
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    MovieFileName = folder + (folder == "/" ? "" : "/") + FileNamePart(MovieFileName);
+    return folder + (folder == "/" ? "" : "/") + FileNamePart(uniqueName);
+}
+
+void WriteMovieFile(const std::string& path) {
     struct stat st {};
-    if (::lstat(MovieFileName.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) ::unlink(MovieFileName.c_str());
-    SaveResourceToFile("SWFMOVIE", "MOVIE", MovieFileName);
+    if (::lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) ::unlink(path.c_str());
+    SaveResourceToFile("SWFMOVIE", "MOVIE", path);
 }
 
 void SaveResourceToFile(const std::string& name, const std::string& type, const std::string& fileName) {

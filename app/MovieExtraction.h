@@ -8,5 +8,11 @@ extern std::string MovieFileName;
 // Chooses MovieFileName and writes the movie resource into it.
 void PrepareMovieFile();
 
+// The movie's path: the folder named by TEMP (the system's temporary folder when TEMP is unset or
+// empty) and the file name of `uniqueName`.
+std::string MoviePathInTemp(const std::string& uniqueName);
+// Removes a file (not a folder) at `path`, then writes the movie resource there.
+void WriteMovieFile(const std::string& path);
+
 // Writes the program's resource `name` of type `type` into `fileName`, which must not exist yet.
 void SaveResourceToFile(const std::string& name, const std::string& type, const std::string& fileName);

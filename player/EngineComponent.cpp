@@ -1,27 +1,19 @@
 #include "EngineComponent.h"
 
 #include <QFile>
+#include <QDesktopServices>
 #include <QMenu>
+#include <QUrl>
 #include <QPainter>
 
 #include <algorithm>
 
 #include "Exceptions.h"
 #include "MovieError.h"
+#include "QPainterRenderer.h"
 #include "SavedState.h"
 
 namespace {
-
-// Draws the engine's output with QPainter.
-class PainterRenderer : public swf::Renderer {
-public:
-    PainterRenderer(QPainter& painter, QRect bounds) : painter_(painter), bounds_(bounds) {}
-    void clear(swf::Rgba c) override { painter_.fillRect(bounds_, QColor(c.r, c.g, c.b, c.a)); }
-
-private:
-    QPainter& painter_;
-    QRect bounds_;
-};
 
 int32_t ScaleModeFromName(const QString& name) {
     if (name.compare(QLatin1String("NoBorder"), Qt::CaseInsensitive) == 0) return 1;
@@ -31,6 +23,15 @@ int32_t ScaleModeFromName(const QString& name) {
 }
 
 }  // namespace
+
+std::function<void(const QString&)> OpenWebUrl = [](const QString& url) {
+    // Only web and mail addresses leave the player; anything else a movie asks for is ignored.
+    const QUrl parsed(url);
+    const QString scheme = parsed.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+        scheme == QLatin1String("mailto"))
+        QDesktopServices::openUrl(parsed);
+};
 
 MoviePlayerFactory DefaultMoviePlayerFactory() {
     return [] { return std::make_unique<EngineComponent>(); };
@@ -75,9 +76,12 @@ void EngineComponent::SetMovie(const QString& path) {
                             .toStdString());
     const QByteArray bytes = file.readAll();
     try {
+        paths_ = {};
+        scripts_.reset();
         player_ = swf::Player::load(
             std::span(reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size())));
     } catch (const swf::MovieError& e) {
+        scripts_.reset();
         player_.reset();
         timer_.stop();
         throw EOleError(QStringLiteral("Cannot play the movie \"%1\": %2")
@@ -90,6 +94,11 @@ void EngineComponent::SetMovie(const QString& path) {
     player_->onCommand = [this](const std::string& command, const std::string& args) {
         if (sink_) sink_(QString::fromUtf8(command), QString::fromUtf8(args));
     };
+    scripts_ = std::make_unique<swf::avm::TimelineHost>(*player_);
+    scripts_->onOpenUrl = [](const std::string& url, const std::string&) {
+        OpenWebUrl(QString::fromUtf8(url));
+    };
+    scripts_->runQueuedScripts();
     if (playOnLoad_) player_->play();
     UpdateTimer();
     if (window_) window_->update();
@@ -108,7 +117,7 @@ void EngineComponent::Play() {
 }
 
 void EngineComponent::UpdateTimer() {
-    if (player_ && player_->playing()) {
+    if (player_ && player_->needsTicks()) {
         timer_.setInterval(std::max(1, static_cast<int>(1000.0 / player_->frameRate())));
         if (!timer_.isActive()) timer_.start();
     } else {
@@ -147,14 +156,30 @@ void EngineComponent::Paint(QPainter& painter, QRect bounds) {
         painter.fillRect(bounds, Qt::white);
         return;
     }
-    painter.setRenderHint(QPainter::Antialiasing, highQuality_);
-    PainterRenderer renderer(painter, bounds);
+    swfqt::QPainterRenderer renderer(
+        painter, bounds, highQuality_ ? swfqt::QPainterRenderer::Quality::High : swfqt::QPainterRenderer::Quality::Low,
+        &paths_);
     player_->render(renderer, StageToDevice(bounds.size()));
 }
 
 void EngineComponent::WindowProc(TMessage& message) {
     if (message.Msg == WM_RBUTTONDOWN && menu_ && window_)
         ShowContextMenu(window_->mapToGlobal(QPoint(MouseX(message.LParam), MouseY(message.LParam))));
+    const bool pointer = message.Msg == WM_MOUSEMOVE || message.Msg == WM_LBUTTONDOWN ||
+                         message.Msg == WM_LBUTTONUP;
+    if (!pointer || !player_ || !window_) return;
+    // The movie sees the pointer in stage twips: undo the placement the frame is drawn with.
+    const swf::Point at = StageToDevice(window_->size())
+                              .inverted()
+                              .apply({static_cast<double>(MouseX(message.LParam)),
+                                      static_cast<double>(MouseY(message.LParam))});
+    bool changed = player_->pointerMove(at.x, at.y);
+    if (message.Msg == WM_LBUTTONDOWN) changed = player_->pointerDown() || changed;
+    if (message.Msg == WM_LBUTTONUP) changed = player_->pointerUp() || changed;
+    if (!player_ || !window_) return;
+    if (changed) window_->update();
+    window_->setCursor(player_->pointerOverButton() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    UpdateTimer();
 }
 
 void EngineComponent::ShowContextMenu(QPoint globalPos) {

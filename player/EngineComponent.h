@@ -10,6 +10,12 @@
 
 #include "MoviePlayerComponent.h"
 #include "Player.h"
+#include "QPainterRenderer.h"
+#include "avm/TimelineHost.h"
+
+// Opens a URL a movie asks for with the desktop's handler (web and mail addresses only).
+// Replaceable so tests can record requests.
+extern std::function<void(const QString& url)> OpenWebUrl;
 
 class EngineComponent : public QObject, public IMoviePlayer {
     Q_OBJECT
@@ -43,7 +49,10 @@ private:
     void UpdateTimer();
     void ShowContextMenu(QPoint globalPos);
 
+    // Declared before the scripts so they go first: the script host refers to the player.
     std::unique_ptr<swf::Player> player_;
+    std::unique_ptr<swf::avm::TimelineHost> scripts_;
+    swfqt::PathCache paths_;
     QString movie_;
     QSize extent_{5080, 5080};
     int32_t scaleMode_ = 0;
