@@ -133,6 +133,15 @@ const QPainterPath& PathCache::get(const swf::Path& path) {
     return paths_.emplace(path.id(), std::move(q)).first->second;
 }
 
+QBrush PathCache::brush(const swf::Path& path, const swf::FillStyle& fill,
+                        const swf::ColorTransform& cx) {
+    if (!cx.isIdentity()) return brushFor(fill, cx);
+    auto it = brushes_.find(path.id());
+    if (it != brushes_.end()) return it->second;
+    if (brushes_.size() >= kMaxCachedPaths) brushes_.clear();
+    return brushes_.emplace(path.id(), brushFor(fill, cx)).first->second;
+}
+
 QPainterRenderer::QPainterRenderer(QPainter& painter, QRect area, Quality quality, PathCache* cache)
     : painter_(painter), area_(area), cache_(cache) {
     painter_.save();
@@ -164,7 +173,7 @@ void QPainterRenderer::fillPath(const swf::Path& path, const swf::Matrix& toDevi
         mask_ = mask_.united(toQTransform(toDevice).map(pathFor(path)));
         return;
     }
-    const QBrush brush = brushFor(fill, cx);
+    const QBrush brush = cache_ ? cache_->brush(path, fill, cx) : brushFor(fill, cx);
     if (brush.style() == Qt::NoBrush) return;
     painter_.setTransform(toQTransform(toDevice));
     painter_.fillPath(pathFor(path), brush);

@@ -13,14 +13,17 @@
 
 namespace swfqt {
 
-// Converted paths by Path::id(); keep one per movie view so frames reuse the work.
+// Converted paths, and the brushes of fills drawn without a colour transform, by Path::id();
+// keep one per movie view so frames reuse the work.
 class PathCache {
 public:
     const QPainterPath& get(const swf::Path& path);
+    QBrush brush(const swf::Path& path, const swf::FillStyle& fill, const swf::ColorTransform& cx);
     size_t size() const { return paths_.size(); }
 
 private:
     std::unordered_map<uint64_t, QPainterPath> paths_;
+    std::unordered_map<uint64_t, QBrush> brushes_;
 };
 
 class QPainterRenderer : public swf::Renderer {
