@@ -58,6 +58,19 @@ std::string SearchPath() {
     ::_exit(127);
 }
 
+// Qt's local 8-bit encoding on Linux is UTF-8, where only a lone surrogate has no equivalent. Like
+// any character without one it becomes "?", not the replacement character.
+std::string ToLocaleText(QString text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            ++i;
+        } else if (text[i].isSurrogate()) {
+            text[i] = QLatin1Char('?');
+        }
+    }
+    return text.toLocal8Bit().toStdString();
+}
+
 }  // namespace
 
 std::optional<std::vector<std::string>> SplitCommandLine(std::string_view line) {
@@ -127,8 +140,8 @@ std::optional<std::string> FindProgram(const std::string& name) {
 }
 
 void StartProgram(const QString& commandLine) {
-    const QString text = commandLine.left(commandLine.indexOf(QChar(u'\0')));
-    auto words = SplitCommandLine(text.toLocal8Bit().toStdString());
+    auto words =
+        SplitCommandLine(ToLocaleText(commandLine.left(commandLine.indexOf(QChar(u'\0')))));
     if (!words || words->empty()) return;
     const auto program = FindProgram(words->front());
     if (!program) return;

@@ -45,7 +45,10 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{QStringLiteral("\"two words\" 'single $HOME' plain\\ space \"q\\\"uote\" ''"),
                      {"two words", "single $HOME", "plain space", "q\"uote", ""}},
         ArgumentCase{QStringLiteral("one") + QChar(u'\0') + QStringLiteral(" two three"), {"one"}},
-        ArgumentCase{QStringLiteral("gr\u00fc\u00df \u20ac"), {"gr\u00fc\u00df", "\u20ac"}}));
+        ArgumentCase{QStringLiteral("gr\u00fc\u00df \u20ac \U0001F600"),
+                     {"gr\u00fc\u00df", "\u20ac", "\U0001F600"}},
+        ArgumentCase{QStringLiteral("lone") + QChar(0xD800) + QStringLiteral("surrogate"),
+                     {"lone?surrogate"}}));
 
 TEST(StartProgramTest, ShellMetacharactersStartNothingElse) {
     const RecordFolder folder;
