@@ -103,6 +103,39 @@ void ShapeBuilder::ellipse(int cx, int cy, int rx, int ry, int fill, int line) {
     }
 }
 
+void ShapeBuilder::roundedRectangle(int x, int y, int width, int height, int radius, int fill,
+                                    int line) {
+    radius = std::clamp(radius, 0, std::min(width, height) / 2);
+    if (radius == 0) return rectangle(x, y, width, height, fill, line);
+    setStyles(0, fill, line);
+    moveTo(x + radius, y);
+    // Each corner is a quarter circle from `from` radians on, in two eighths like the ellipse.
+    const auto corner = [&](int cx, int cy, double from) {
+        const double step = std::numbers::pi / 4;
+        const double controlScale = 1.0 / std::cos(step / 2);
+        for (int i = 0; i < 2; ++i) {
+            const double mid = from + (i + 0.5) * step, end = from + (i + 1) * step;
+            curveTo(cx + static_cast<int>(std::lround(radius * controlScale * std::cos(mid))),
+                    cy + static_cast<int>(std::lround(radius * controlScale * std::sin(mid))),
+                    cx + static_cast<int>(std::lround(radius * std::cos(end))),
+                    cy + static_cast<int>(std::lround(radius * std::sin(end))));
+        }
+    };
+    // A side as long as the two corners it joins would be an empty edge: a pill has none.
+    const auto side = [&](int toX, int toY) {
+        if (toX != penX_ || toY != penY_) lineTo(toX, toY);
+    };
+    const int right = x + width, bottom = y + height;
+    side(right - radius, y);
+    corner(right - radius, y + radius, -std::numbers::pi / 2);
+    side(right, bottom - radius);
+    corner(right - radius, bottom - radius, 0);
+    side(x + radius, bottom);
+    corner(x + radius, bottom - radius, std::numbers::pi / 2);
+    side(x, y + radius);
+    corner(x + radius, y + radius, std::numbers::pi);
+}
+
 uint16_t ShapeBuilder::tagCode() const {
     switch (version_) {
         case 1:

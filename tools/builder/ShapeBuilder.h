@@ -1,6 +1,6 @@
 #pragma once
 // Builds DefineShape .. DefineShape4 bodies: style arrays and edge records, with helpers for
-// rectangles, ellipses and curved paths.
+// rectangles, rounded rectangles, ellipses and curved paths.
 //
 //   builder::ShapeBuilder s(3);
 //   int red = s.addFill(builder::FillSpec::solid({255, 0, 0}));
@@ -87,6 +87,9 @@ public:
     void rectangle(int x, int y, int width, int height, int fill, int line = 0);
     // A closed ellipse from eight quadratic curves, clockwise, `fill` on the right.
     void ellipse(int centerX, int centerY, int radiusX, int radiusY, int fill, int line = 0);
+    // A closed rectangle with circular corners of `radius` (capped at half the shorter side), two
+    // quadratic curves per corner, clockwise, `fill` on the right.
+    void roundedRectangle(int x, int y, int width, int height, int radius, int fill, int line = 0);
 
     // Leaves out the end record, for damaged-file tests.
     bool omitEndRecord = false;
