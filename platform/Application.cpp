@@ -1,6 +1,9 @@
 #include "Application.h"
 
+#include <QAbstractEventDispatcher>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -46,4 +49,47 @@ void TApplication::ShowException(const QString& message) {
 QString ErrorBoxText(const QString& message) {
     if (!message.isEmpty() && message.back() > QLatin1Char('.')) return message + QLatin1Char('.');
     return message;
+}
+
+// ---- Idle step: mouse enter and leave notifications ----
+
+namespace {
+
+// Who holds the mouse: an explicit grab, or an open popup, which takes all mouse input.
+QWidget* MouseGrabber() {
+    if (QWidget* grabber = QWidget::mouseGrabber()) return grabber;
+    return QApplication::activePopupWidget();
+}
+
+void Notify(QWidget* control, uint32_t msg) {
+    auto* target = dynamic_cast<TMouseNotifiable*>(control);
+    if (!target) return;
+    TMessage message;
+    message.Msg = msg;
+    Guarded([&] { target->Perform(message); });
+}
+
+}  // namespace
+
+void TApplication::InstallIdleStep() {
+    if (idleInstalled_) return;
+    // aboutToBlock fires each time the loop has nothing left to do and is about to wait, which
+    // is the moment the idle step belongs to; a zero timer would keep the loop spinning instead.
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    if (!dispatcher) return;
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher,
+                     [this] { DoMouseIdle(); });
+    idleInstalled_ = true;
+}
+
+void TApplication::DoMouseIdle() {
+    QWidget* control = QApplication::widgetAt(QCursor::pos());
+    if (control == mouseControl_) return;
+    const QPointer<QWidget> previous = mouseControl_;
+    const QPointer<QWidget> current = control;
+    // Updated before anyone is told, so a handler that runs a nested loop sees the change as done.
+    mouseControl_ = control;
+    QWidget* grabber = MouseGrabber();
+    if (previous && (!grabber || grabber == previous)) Notify(previous, CM_MOUSELEAVE);
+    if (current && (!grabber || grabber == current)) Notify(current, CM_MOUSEENTER);
 }

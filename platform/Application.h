@@ -1,9 +1,14 @@
 #pragma once
-// The application object: its title, ending the run, and the error box every guard reports to.
+// The application object: its title, ending the run, the error box every guard reports to, and
+// the idle step that tells controls when the mouse enters or leaves them.
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
 #include <exception>
 #include <functional>
+
+#include "Messages.h"
 
 class TApplication {
 public:
@@ -26,12 +31,20 @@ public:
     // the first full stop, letters after the first in lower case.
     static QString DefaultTitle(const QString& programPath);
 
+    // Starts the idle step; later calls do nothing. Needs the QApplication.
+    void InstallIdleStep();
+
 private:
     QString title_ = DefaultTitle(ProgramPath());
     bool terminated_ = false;
     ErrorReporter reporter_;
 
     static QString ProgramPath();
+
+    // Idle step.
+    void DoMouseIdle();
+    bool idleInstalled_ = false;
+    QPointer<QWidget> mouseControl_;
 };
 
 TApplication& Application();
@@ -49,3 +62,23 @@ void Guarded(Handler&& handler) {
         Application().ShowException(QString::fromLocal8Bit(e.what()));
     }
 }
+
+// ---- Idle step: mouse enter and leave notifications ----
+//
+// Whenever the event queue runs empty the application looks up the widget under the pointer. When
+// it differs from the one found the time before, the previous widget gets CM_MOUSELEAVE and the
+// new one CM_MOUSEENTER, both parameters 0, unless some other widget holds the mouse grab. Only
+// widgets that derive from TMouseNotifiable are told; the window system's own enter and leave
+// events play no part.
+
+class TMouseNotifiable {
+public:
+    // The control's message handler, called directly by the idle step.
+    virtual void Perform(TMessage& message) = 0;
+
+protected:
+    TMouseNotifiable() { Application().InstallIdleStep(); }
+    TMouseNotifiable(const TMouseNotifiable&) = delete;
+    TMouseNotifiable& operator=(const TMouseNotifiable&) = delete;
+    virtual ~TMouseNotifiable() = default;
+};
