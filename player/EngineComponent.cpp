@@ -171,7 +171,7 @@ void EngineComponent::WindowProc(TMessage& message) {
     // The movie sees the pointer in stage twips: undo the placement the frame is drawn with.
     const swf::Point at = StageToDevice(window_->size())
                               .inverted()
-                              .apply({static_cast<double>(MouseX(message.LParam)),
+                              .apply(swf::Point{static_cast<double>(MouseX(message.LParam)),
                                       static_cast<double>(MouseY(message.LParam))});
     bool changed = player_->pointerMove(at.x, at.y);
     if (message.Msg == WM_LBUTTONDOWN) changed = player_->pointerDown() || changed;
