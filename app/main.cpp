@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "LastChance.h"
+#include "StartupProbe.h"
 #include "Unit1.h"
 
 int main(int argc, char** argv) {
@@ -17,7 +18,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     Form1 = form.get();
+    probe::Reached("create");
     Form1->DoCreate();
+    probe::Reached("created");
     Form1->show();
     return app.exec();
 }

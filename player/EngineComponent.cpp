@@ -12,6 +12,7 @@
 #include "MovieError.h"
 #include "QPainterRenderer.h"
 #include "SavedState.h"
+#include "StartupProbe.h"
 
 namespace {
 
@@ -160,6 +161,7 @@ void EngineComponent::Paint(QPainter& painter, QRect bounds) {
         painter, bounds, highQuality_ ? swfqt::QPainterRenderer::Quality::High : swfqt::QPainterRenderer::Quality::Low,
         &paths_);
     player_->render(renderer, StageToDevice(bounds.size()));
+    probe::Reached("paint");
 }
 
 void EngineComponent::WindowProc(TMessage& message) {

@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# Builds the shell in release mode into build-bench/ and prints one table: each measurement of
+# the shell beside its floor (a bare Qt program, straight QPainter, cp), their ratio and the goal.
+# Absolute figures vary from machine to machine; the ratios are taken side by side in one run.
+#
+#   bench/run.sh                    everything (about 5 minutes after the build on 2 cores)
+#   BENCH_RUNS=25 bench/run.sh      start-up runs per program (at least 20)
+#   BENCH_BUILD=DIR bench/run.sh    another build folder (default build-bench)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT=$(pwd)
+RUNS=${BENCH_RUNS:-25}
+IDLE_SECONDS=10
+
+scripts/deps.sh
+BUILD=${BENCH_BUILD:-$ROOT/build-bench}
+cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DSWFSHELL_BENCH=ON >/dev/null
+cmake --build "$BUILD" -j"${BENCH_JOBS:-2}" \
+    --target swfshell swfstamp frame_bench bare_window make_bench_movies >/dev/null
+BIN=$BUILD/bin
+PLAIN=$BUILD/plain/swfshell_plain
+DEMO=$BUILD/resources/demo.swf
+
+BENCH_WORK=$(mktemp -d)
+source bench/lib.sh
+trap 'bench_cleanup; rm -rf "$BENCH_WORK"' EXIT
+# Extracted movies land here, away from other programs' temporary files.
+mkdir "$BENCH_WORK/tmp"
+export TMPDIR=$BENCH_WORK/tmp TMP=$BENCH_WORK/tmp TEMP=$BENCH_WORK/tmp
+
+"$BIN/make_bench_movies" "$BENCH_WORK"
+stamp() {
+    "$BIN/swfstamp" --movie "$2" --width 540 --height 390 --title bench --maximize 1 --minimize 1 \
+        --border 3 --position 1 --fullscreen 0 -o "$BENCH_WORK/$1" "$PLAIN" >/dev/null
+}
+stamp shell_demo "$DEMO"
+stamp shell_stopped "$BENCH_WORK/stopped.swf"
+stamp shell_anim "$BENCH_WORK/anim.swf"
+stamp shell_big "$BENCH_WORK/big.swf"
+BARE=("$BIN/bare_window" 540 390)
+
+start_screen
+
+echo "bench: start-up, $RUNS runs each" >&2
+probe_time paint "${BARE[@]}" >/dev/null
+probe_time paint "$BENCH_WORK/shell_demo" >/dev/null
+for _ in $(seq "$RUNS"); do
+    probe_time paint "${BARE[@]}" >>"$BENCH_WORK/start_bare"
+    probe_time paint "$BENCH_WORK/shell_demo" >>"$BENCH_WORK/start_shell"
+done
+start_bare=$(median <"$BENCH_WORK/start_bare")
+start_shell=$(median <"$BENCH_WORK/start_shell")
+
+echo "bench: extraction and reading of $(($(stat -c %s "$BENCH_WORK/big.swf") >> 10)) KiB" >&2
+for _ in $(seq 11); do
+    probe_span create created "$BENCH_WORK/shell_big" >>"$BENCH_WORK/extract_shell"
+    rm -f "$BENCH_WORK/tmp/"*.TMP "$BENCH_WORK/tmp/copy.swf"
+    command_time cp "$BENCH_WORK/big.swf" "$BENCH_WORK/tmp/copy.swf" >>"$BENCH_WORK/extract_cp"
+    rm -f "$BENCH_WORK/tmp/"*.TMP "$BENCH_WORK/tmp/copy.swf"
+done
+extract_shell=$(median <"$BENCH_WORK/extract_shell")
+extract_cp=$(median <"$BENCH_WORK/extract_cp")
+
+echo "bench: idle CPU and memory over $IDLE_SECONDS s" >&2
+declare -A pid
+for name in shell_stopped shell_anim shell_demo; do
+    "$BENCH_WORK/$name" >/dev/null 2>&1 &
+    pid[$name]=$!
+    BENCH_PIDS+=($!)
+done
+"${BARE[@]}" >/dev/null 2>&1 &
+pid[bare]=$!
+BENCH_PIDS+=($!)
+sleep 3
+declare -A ticks
+for name in "${!pid[@]}"; do ticks[$name]=$(cpu_ticks "${pid[$name]}"); done
+sleep "$IDLE_SECONDS"
+declare -A cpu
+for name in "${!pid[@]}"; do
+    used=$(($(cpu_ticks "${pid[$name]}") - ticks[$name]))
+    cpu[$name]=$(awk -v t="$used" -v hz="$(getconf CLK_TCK)" -v s="$IDLE_SECONDS" \
+        'BEGIN {printf "%.2f", 100 * t / hz / s}')
+done
+mem_shell=$(peak_rss_kib "${pid[shell_demo]}")
+mem_bare=$(peak_rss_kib "${pid[bare]}")
+for name in "${!pid[@]}"; do kill "${pid[$name]}" 2>/dev/null || true; done
+demo_kib=$(($(stat -c %s "$DEMO") / 1024))
+mem_limit=$((mem_bare + 20 * 1024 + 3 * demo_kib))
+
+echo "bench: frame time (Google Benchmark)" >&2
+QT_QPA_PLATFORM=offscreen "$BIN/frame_bench" --benchmark_format=csv --benchmark_repetitions=3 \
+    --benchmark_report_aggregates_only=true 2>/dev/null |
+    awk -F, '$1 ~ /_median"?$/ {gsub(/"/, "", $1); sub(/_median$/, "", $1); print $1, $4, $5}' \
+        >"$BENCH_WORK/frames"
+
+ms() { awk -v us="$1" 'BEGIN {printf "%.1f ms", us / 1000}'; }
+verdict() { awk -v v="$1" -v g="$2" 'BEGIN {print (v <= g) ? "yes" : "NO"}'; }
+row() { printf '%-34s %12s %12s %8s %18s %5s\n' "$@"; }
+
+echo
+row "Measurement" "Shell" "Floor" "Ratio" "Goal" "Met"
+row "----------------------------------" "------------" "------------" "--------" \
+    "------------------" "-----"
+r=$(ratio "$start_shell" "$start_bare")
+row "Start-up to first paint (median)" "$(ms "$start_shell")" "$(ms "$start_bare")" "$r" \
+    "<= 1.30x" "$(verdict "$r" 1.30)"
+# Each engine benchmark is paired with its straight-QPainter floor: EngineX with StraightX, and
+# the first vector pair by its own names.
+while read -r name time unit; do
+    [[ $name == Engine* ]] || continue
+    floor=Straight${name#Engine}
+    [[ $name == EngineFrame ]] && floor=StraightQPainter
+    read -r _ ftime _ < <(grep "^$floor " "$BENCH_WORK/frames") || continue
+    r=$(ratio "$time" "$ftime")
+    row "Frame time $name (CPU)" "$(printf '%.2f %s' "$time" "$unit")" \
+        "$(printf '%.2f %s' "$ftime" "$unit")" "$r" "<= 1.25x" "$(verdict "$r" 1.25)"
+done <"$BENCH_WORK/frames"
+row "Idle CPU, movie stopped" "${cpu[shell_stopped]} %" "${cpu[bare]} %" "-" "< 1% of a core" \
+    "$(verdict "${cpu[shell_stopped]}" 0.9999)"
+row "Idle CPU, 30 fps animation" "${cpu[shell_anim]} %" "${cpu[bare]} %" "-" "(for reference)" "-"
+row "Peak memory, demo (VmHWM)" "$((mem_shell / 1024)) MiB" "$((mem_bare / 1024)) MiB" \
+    "$(ratio "$mem_shell" "$mem_bare")" "<= $((mem_limit / 1024)) MiB" \
+    "$(verdict "$mem_shell" "$mem_limit")"
+r=$(ratio "$extract_shell" "$extract_cp")
+row "Extract and read 10 MiB (median)" "$(ms "$extract_shell")" "$(ms "$extract_cp")" "$r" \
+    "<= 2.00x" "$(verdict "$r" 2.00)"
+echo
+echo "Start-up: $RUNS runs each, launch to the first painted frame, bare Qt window of 540 x 390."
+echo "Extraction: the form's creation handler (resources read, movie written, read, parsed) vs cp."

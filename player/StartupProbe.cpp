@@ -1,0 +1,28 @@
+#include "StartupProbe.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <set>
+#include <string>
+
+namespace probe {
+
+void Reached(const char* point) {
+    static const bool enabled = std::getenv("SWFSHELL_PROBE") != nullptr;
+    if (!enabled) return;
+    static std::set<std::string> seen;
+    if (!seen.insert(point).second) return;
+    // Wall-clock time so the launcher can subtract its own time stamp taken before the start.
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    std::fprintf(stderr, "swfshell-probe %s %lld\n", point,
+                 static_cast<long long>(now.tv_sec) * 1000000 + now.tv_nsec / 1000);
+    const char* exitAt = std::getenv("SWFSHELL_PROBE_EXIT");
+    if (exitAt && point == std::string(exitAt)) {
+        std::fflush(stderr);
+        std::_Exit(0);
+    }
+}
+
+}  // namespace probe

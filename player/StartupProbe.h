@@ -1,0 +1,14 @@
+#pragma once
+// Points in the shell's life that bench/run.sh times from outside. Silent unless the environment
+// asks for them, so a normal run pays one cached environment look-up per point:
+//   SWFSHELL_PROBE=1          the first time a point is reached it prints
+//                             "swfshell-probe POINT MICROSECONDS" (wall clock) to stderr
+//   SWFSHELL_PROBE_EXIT=POINT the process ends at once after printing POINT, without cleaning up
+//                             (the extracted movie stays behind: benchmarks use their own TEMP)
+// Points: "create" and "created" around the form's creation handler (extraction and loading of
+// the movie), "paint" after the first movie frame is drawn.
+namespace probe {
+
+void Reached(const char* point);
+
+}  // namespace probe
