@@ -101,7 +101,14 @@ ResourceBundle ResourceBundle::parse(const std::vector<uint8_t>& file) {
 ResourceBundle ResourceBundle::readFrom(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return {};
-    std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // One read into a buffer of the file's size: copying byte by byte through stream iterators
+    // made a copy carrying a large movie start several times slower.
+    in.seekg(0, std::ios::end);
+    const auto size = static_cast<std::streamoff>(in.tellg());
+    if (size < 0) return {};
+    in.seekg(0);
+    std::vector<uint8_t> file(static_cast<size_t>(size));
+    if (!in.read(reinterpret_cast<char*>(file.data()), size)) return {};
     return parse(file);
 }
 
