@@ -80,7 +80,7 @@ QTransform toQTransform(const swf::Matrix& m) {
 QBrush brushFor(const swf::FillStyle& fill, const swf::ColorTransform& cx) {
     using Kind = swf::FillStyle::Kind;
     if (fill.kind == Kind::Solid) return QBrush(qcolor(cx.apply(fill.color)));
-    if (fill.kind == Kind::Bitmap) return QBrush(Qt::NoBrush);
+    if (fill.kind == Kind::Bitmap) return bitmapBrush(fill, cx);
     swf::Matrix matrix = fill.matrix;
     if (matrix.determinant() == 0) {
         // A linear gradient only varies along x, so a squeezed y axis can be given any width.
@@ -173,10 +173,14 @@ void QPainterRenderer::fillPath(const swf::Path& path, const swf::Matrix& toDevi
         mask_ = mask_.united(toQTransform(toDevice).map(pathFor(path)));
         return;
     }
+    if (fill.kind == swf::FillStyle::Kind::Bitmap) {
+        fillBitmap(pathFor(path), toDevice, fill, cx);
+        return;
+    }
     const QBrush brush = cache_ ? cache_->brush(path, fill, cx) : brushFor(fill, cx);
     if (brush.style() == Qt::NoBrush) return;
     painter_.setTransform(toQTransform(toDevice));
-    painter_.fillPath(pathFor(path), brush);
+    fillWithBlend(pathFor(path), brush);
 }
 
 void QPainterRenderer::strokePath(const swf::Path& path, const swf::Matrix& toDevice,

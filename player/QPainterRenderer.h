@@ -39,12 +39,20 @@ public:
                   const swf::ColorTransform& cx) override;
     void strokePath(const swf::Path& path, const swf::Matrix& toDevice, const swf::Stroke& stroke,
                     const swf::ColorTransform& cx) override;
+    void drawText(const swf::DeviceText& text, const swf::Matrix& toDevice,
+                  const swf::ColorTransform& cx) override;
     void beginMask() override;
     void endMask() override;
     void popMask() override;
+    void beginLayer(swf::BlendMode mode) override;
+    void endLayer() override;
 
 private:
     const QPainterPath& pathFor(const swf::Path& path);
+    void fillBitmap(const QPainterPath& path, const swf::Matrix& toDevice,
+                    const swf::FillStyle& fill, const swf::ColorTransform& cx);
+    // Fills under the blend mode in force (subtraction takes three passes).
+    void fillWithBlend(const QPainterPath& path, const QBrush& brush);
 
     QPainter& painter_;
     QRect area_;
@@ -53,11 +61,14 @@ private:
     bool definingMask_ = false;
     QPainterPath mask_;  // device coordinates
     int openMasks_ = 0;
+    std::vector<swf::BlendMode> blends_;
 };
 
 // A brush for `fill` under `cx`, in the fill's own space (shape coordinates). Returns a brush
 // with Qt::NoBrush style when the fill cannot be drawn (a bitmap this renderer does not have).
 QBrush brushFor(const swf::FillStyle& fill, const swf::ColorTransform& cx);
+// A tiling brush of the fill's bitmap in shape space; no brush without a bitmap.
+QBrush bitmapBrush(const swf::FillStyle& fill, const swf::ColorTransform& cx);
 QTransform toQTransform(const swf::Matrix& m);
 
 }  // namespace swfqt

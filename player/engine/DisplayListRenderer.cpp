@@ -1,5 +1,7 @@
 #include "DisplayListRenderer.h"
 
+#include "CharacterRenderer.h"
+
 #include <cmath>
 #include <vector>
 
@@ -47,21 +49,21 @@ public:
 private:
     void object(const DisplayObject& o, const Matrix& m, const ColorTransform& cx) {
         if (!maskMode_ && fullyTransparent(cx)) return;
+        const bool layered = !maskMode_ && o.blendMode() != BlendMode::Normal &&
+                             o.blendMode() != BlendMode::Layer;
+        if (layered) renderer_.beginLayer(o.blendMode());
         switch (o.kind()) {
             case DisplayObject::Kind::Shape:
                 shape(*o.character()->shape, m, cx);
                 break;
-            case DisplayObject::Kind::Sprite: {
-                const bool layered = !maskMode_ && o.blendMode() != BlendMode::Normal &&
-                                     o.blendMode() != BlendMode::Layer;
-                if (layered) renderer_.beginLayer(o.blendMode());
+            case DisplayObject::Kind::Sprite:
                 children(static_cast<const SpriteInstance&>(o), m, cx);
-                if (layered) renderer_.endLayer();
                 break;
-            }
             case DisplayObject::Kind::Other:
+                drawCharacter(o, renderer_, m, cx, maskMode_, stageToDevice_);
                 break;
         }
+        if (layered) renderer_.endLayer();
     }
 
     void shape(const Shape& s, const Matrix& m, const ColorTransform& cx) {

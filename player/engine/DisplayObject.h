@@ -35,6 +35,8 @@ public:
     // the object is removed.
     SpriteInstance* parent() const { return parent_; }
     bool removed() const { return removed_; }
+    // What every timeline of this player shares: the movie, the script queue.
+    TimelineContext& context() const { return context_; }
     // Placed by a timeline's tags (as opposed to created by a script).
     bool placedByTimeline() const { return depth_ < kScriptDepthBase; }
 

@@ -15,6 +15,11 @@
 namespace swf {
 
 struct ButtonDef;
+struct Font;
+struct StaticText;
+struct EditTextDef;
+struct Bitmap;
+struct MorphShape;
 
 struct Character {
     enum class Kind : uint8_t { Shape, Sprite, Other, Button };
@@ -24,6 +29,12 @@ struct Character {
     std::shared_ptr<const Shape> shape;
     std::shared_ptr<const TimelineDef> sprite;
     std::shared_ptr<const ButtonDef> button;
+    // Drawn as Kind::Other; at most one of these is set.
+    std::shared_ptr<const Font> font{};
+    std::shared_ptr<const StaticText> text{};
+    std::shared_ptr<const EditTextDef> editText{};
+    std::shared_ptr<const Bitmap> bitmap{};
+    std::shared_ptr<const MorphShape> morph{};
 };
 
 class Movie {

@@ -4,6 +4,7 @@
 
 #include "Button.h"
 #include "ControlTags.h"
+#include "MediaReader.h"
 #include "Movie.h"
 #include "MovieError.h"
 #include "ShapeReader.h"
@@ -172,6 +173,7 @@ private:
                               : tag.code == kDefineShape3 ? 3
                                                           : 4;
                 auto shape = std::make_shared<Shape>(readShape(r, v));
+                media_.resolveBitmaps(*shape);
                 Character c{Character::Kind::Shape, shape->id, tag.code, shape, nullptr, nullptr};
                 define(c);
                 break;
@@ -193,7 +195,9 @@ private:
                 readButtonTag(tag.code, r);
                 break;
             default:
-                if (isOtherDefinition(tag.code)) {
+                if (MediaReader::handles(tag.code)) {
+                    if (auto c = media_.read(tag, version)) define(std::move(*c));
+                } else if (isOtherDefinition(tag.code)) {
                     if (tag.body.size() >= 2)
                         define({Character::Kind::Other, r.u16(), tag.code, {}, {}, {}});
                 } else {
@@ -222,6 +226,7 @@ private:
     bool reachedEnd_ = false;
     // Buttons stay writable while the file is read, for DefineButtonCxform.
     std::map<uint16_t, std::shared_ptr<ButtonDef>> buttons_;
+    MediaReader media_;
 };
 
 std::shared_ptr<const Movie> Movie::read(MovieFile file) {

@@ -9,6 +9,7 @@
 #include "Geometry.h"
 #include "Path.h"
 #include "Styles.h"
+#include "Text.h"
 #include "Timeline.h"
 
 namespace swf {
@@ -39,6 +40,11 @@ public:
                           const ColorTransform& cx);
     virtual void strokePath(const Path& path, const Matrix& toDevice, const Stroke& stroke,
                             const ColorTransform& cx);
+
+    // Text in a font of the system's, laid out by the renderer within `text.box` (twips, taken to
+    // the device by `toDevice`) and clipped to it. The colour goes through `cx` first.
+    virtual void drawText(const DeviceText& /*text*/, const Matrix& /*toDevice*/,
+                          const ColorTransform& /*cx*/) {}
 
     // Between beginMask and endMask the fills describe a mask's shape (colours do not matter);
     // after endMask, drawing is clipped to it (and to any enclosing mask) until popMask.

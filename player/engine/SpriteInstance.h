@@ -2,9 +2,12 @@
 // A running timeline: the main movie or one placed sprite. It owns its display list (depth to
 // child), its current frame and playing flag, and applies its frames' tags as it moves.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,6 +32,10 @@ struct TimelineContext {
     std::vector<QueuedScript> scripts;
     std::set<uint16_t> initActionsRun;
     size_t liveObjects = 0;
+    // The text a script variable of `clip` holds, for edit texts bound to one; set by the
+    // interpreter's glue, empty when the variable is unset.
+    std::function<std::optional<std::string>(SpriteInstance& clip, const std::string& name)>
+        textVariable;
     static constexpr size_t kMaxLiveObjects = 200000;
     static constexpr int kMaxNesting = 64;
 };

@@ -8,6 +8,8 @@
 
 namespace swf {
 
+struct Bitmap;
+
 enum class SpreadMode : uint8_t { Pad, Reflect, Repeat };
 enum class Interpolation : uint8_t { Rgb, LinearRgb };
 
@@ -36,6 +38,7 @@ struct FillStyle {
     uint16_t bitmapId = 0;
     bool bitmapRepeat = true;
     bool bitmapSmooth = true;
+    std::shared_ptr<const Bitmap> bitmap;  // null when bitmapId names no bitmap that decoded
 };
 
 enum class CapStyle : uint8_t { Round, None, Square };

@@ -166,11 +166,15 @@ TimelineHost::TimelineHost(Player& player)
     player_.onButtonActions = [this](std::span<const uint8_t> actions, SpriteInstance& parent) {
         runButtonActions(actions, parent);
     };
+    player_.root().context().textVariable = [this](SpriteInstance& clip, const std::string& name) {
+        return textVariable(clip, name);
+    };
 }
 
 TimelineHost::~TimelineHost() {
     player_.onScripts = nullptr;
     player_.onButtonActions = nullptr;
+    player_.root().context().textVariable = nullptr;
 }
 
 std::shared_ptr<Clip> TimelineHost::clipFor(SpriteInstance& sprite) {

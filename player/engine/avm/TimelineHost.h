@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -55,6 +56,8 @@ public:
     // A button's actions in the timeline holding it, then the frame scripts they queued.
     void runButtonActions(std::span<const uint8_t> actions, SpriteInstance& parent);
     double elapsedMs() override;
+    // The value an edit text bound to `name` (a variable of `clip`, or a path to one) shows.
+    std::optional<std::string> textVariable(SpriteInstance& clip, const std::string& name);
 
 private:
     Player& player_;

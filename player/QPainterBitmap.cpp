@@ -1,0 +1,58 @@
+// Bitmap fills for the QPainter renderer: the engine's premultiplied pixels wrapped without a
+// copy (a colour transform makes a transformed copy), tiled through a brush or drawn once
+// inside the path, smoothed only when both the fill type and the quality ask for it.
+#include "Bitmap.h"
+#include "QPainterRenderer.h"
+
+namespace swfqt {
+namespace {
+
+QImage transformed(const QImage& source, const swf::ColorTransform& cx) {
+    QImage out = source.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < out.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) {
+            const QRgb p = row[x];
+            const swf::Rgba c =
+                cx.apply({static_cast<uint8_t>(qRed(p)), static_cast<uint8_t>(qGreen(p)),
+                          static_cast<uint8_t>(qBlue(p)), static_cast<uint8_t>(qAlpha(p))});
+            row[x] = qRgba(c.r, c.g, c.b, c.a);
+        }
+    }
+    return out.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+}  // namespace
+
+QImage imageFor(const swf::Bitmap& bitmap, const swf::ColorTransform& cx) {
+    const QImage wrapped(reinterpret_cast<const uchar*>(bitmap.pixels.data()), bitmap.width,
+                         bitmap.height, bitmap.width * 4, QImage::Format_ARGB32_Premultiplied);
+    return cx.isIdentity() ? wrapped : transformed(wrapped, cx);
+}
+
+QBrush bitmapBrush(const swf::FillStyle& fill, const swf::ColorTransform& cx) {
+    if (!fill.bitmap || fill.bitmap->pixels.empty()) return QBrush(Qt::NoBrush);
+    QBrush brush(imageFor(*fill.bitmap, cx));
+    brush.setTransform(toQTransform(fill.matrix));
+    return brush;
+}
+
+void QPainterRenderer::fillBitmap(const QPainterPath& path, const swf::Matrix& toDevice,
+                                  const swf::FillStyle& fill, const swf::ColorTransform& cx) {
+    if (!fill.bitmap || fill.bitmap->pixels.empty()) return;
+    painter_.save();
+    painter_.setRenderHint(QPainter::SmoothPixmapTransform,
+                           painter_.testRenderHint(QPainter::Antialiasing) && fill.bitmapSmooth);
+    painter_.setTransform(toQTransform(toDevice));
+    if (fill.bitmapRepeat) {
+        fillWithBlend(path, bitmapBrush(fill, cx));
+    } else {
+        // Drawn once within the path; outside the image the path shows nothing.
+        painter_.setClipPath(path, Qt::IntersectClip);
+        painter_.setTransform(toQTransform(toDevice * fill.matrix));
+        painter_.drawImage(QPointF(0, 0), imageFor(*fill.bitmap, cx));
+    }
+    painter_.restore();
+}
+
+}  // namespace swfqt

@@ -1,0 +1,33 @@
+#pragma once
+// Bitmap characters decoded once when the movie is read: premultiplied 32-bit pixels, ready for
+// a renderer to wrap without copying.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace swf {
+
+// Larger images are refused: they would cost more memory than a movie of this era can mean.
+inline constexpr int kMaxBitmapSide = 8192;
+inline constexpr size_t kMaxBitmapBytes = size_t{64} << 20;
+
+struct Bitmap {
+    uint16_t id = 0;
+    int width = 0, height = 0;
+    // Row-major, top row first; 0xAARRGGBB with the colour premultiplied by alpha.
+    std::vector<uint32_t> pixels;
+};
+
+// Each throws MovieError on data that does not decode or breaks the limits above.
+// JPEG data (tables and image, possibly split by the format's stray EOI/SOI pairs); `tables` is
+// the movie's JPEGTables for DefineBits, else empty.
+Bitmap decodeJpeg(std::span<const uint8_t> tables, std::span<const uint8_t> image);
+// DefineBitsLossless (`withAlpha` false) and DefineBitsLossless2 bodies after the id.
+Bitmap decodeLossless(std::span<const uint8_t> body, bool withAlpha);
+// Applies a zlib-compressed alpha plane (DefineBitsJPEG3) to `bitmap`.
+void applyAlphaPlane(Bitmap& bitmap, std::span<const uint8_t> zlibAlpha);
+// Throws unless `width` x `height` is within the limits.
+void checkBitmapSize(int64_t width, int64_t height);
+
+}  // namespace swf
