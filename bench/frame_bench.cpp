@@ -1,5 +1,6 @@
-// Frame time of the engine on a stress movie (1,000 curved shapes with gradients at 540 x 390)
-// against drawing the same prepared paths straight with QPainter.
+// Frame time of the engine on stress movies (1,000 curved shapes with gradients, 2,000 glyphs of
+// static text, 50 scaled and rotated bitmaps, at 540 x 390) against drawing the same prepared
+// paths straight with QPainter.
 //
 //   cmake -S . -B build-bench -DSWFSHELL_BENCH=ON && cmake --build build-bench --target frame_bench
 //   QT_QPA_PLATFORM=offscreen build-bench/bin/frame_bench
@@ -10,10 +11,12 @@
 #include <QPainter>
 #include <cmath>
 
+#include "BitmapBuilder.h"
 #include "DisplayListRenderer.h"
 #include "MovieBuilder.h"
 #include "Player.h"
 #include "QPainterRenderer.h"
+#include "TextBuilder.h"
 
 namespace {
 
@@ -56,10 +59,75 @@ std::vector<uint8_t> stressMovie() {
     return m.build();
 }
 
+// 2,000 glyphs: 40 static texts of 50 glyphs from a font of simple outlines, drifting.
+std::vector<uint8_t> textMovie() {
+    builder::MovieBuilder m({.version = 8, .width = kWidth, .height = kHeight, .frameRate = 30});
+    m.setBackground({255, 255, 255});
+    builder::FontSpec font;
+    font.name = "Bench";
+    for (int i = 0; i < 26; ++i) {
+        builder::GlyphSpec g{static_cast<uint16_t>('a' + i), 600, {}};
+        g.contours.push_back({{0, -700}, {500, -700}, {500, 0}, {0, 0}});
+        g.contours.push_back({{100 + 10 * i, -600}, {250, -100 - 10 * i}, {400, -600}});
+        font.glyphs.push_back(g);
+    }
+    const uint16_t fontId = builder::defineFont2(m, font);
+    std::string line;
+    for (int i = 0; i < 50; ++i) line += static_cast<char>('a' + (i * 7) % 26);
+    std::vector<uint16_t> texts;
+    for (int i = 0; i < 40; ++i) {
+        builder::TextSpec t;
+        t.bounds = {0, 10000, -400, 0};
+        t.line(fontId, font, line, 200, {uint8_t(6 * i), 40, uint8_t(200 - 4 * i), 255}, 0, 0);
+        texts.push_back(builder::defineText(m, t));
+    }
+    for (int frame = 0; frame < 10; ++frame) {
+        for (int i = 0; i < 40; ++i) {
+            const auto matrix =
+                builder::Matrix::translate(frame * 20 + (i % 2) * 400, 200 + i * 190);
+            m.place(frame == 0
+                        ? builder::Place::add(uint16_t(i + 1), texts[size_t(i)]).withMatrix(matrix)
+                        : builder::Place::change(uint16_t(i + 1)).withMatrix(matrix));
+        }
+        m.showFrame();
+    }
+    return m.build();
+}
+
+// 50 tiles of one 64 x 64 bitmap, each scaled and turned, turning further each frame.
+std::vector<uint8_t> bitmapMovie() {
+    builder::MovieBuilder m({.version = 8, .width = kWidth, .height = kHeight, .frameRate = 30});
+    m.setBackground({255, 255, 255});
+    builder::Image img(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            img.at(x, y) =
+                0xFF000000u | uint32_t(x * 4) << 16 | uint32_t(y * 4) << 8 | uint32_t((x ^ y) * 4);
+    const uint16_t bits = builder::defineLossless(m, img, builder::LosslessFormat::Rgb32, false);
+    const uint16_t tile = builder::defineBitmapRect(
+        m, bits, {-640, 640, -640, 640}, builder::Matrix::scale(20, 20, -640, -640), 0x40);
+    for (int frame = 0; frame < 10; ++frame) {
+        for (int i = 0; i < 50; ++i) {
+            auto matrix = builder::Matrix::rotate(i * 0.3 + frame * 0.05, (i % 10) * 1050 + 600,
+                                                  (i / 10) * 1500 + 900);
+            const double scale = 0.6 + (i % 5) * 0.3;
+            matrix.a *= scale, matrix.b *= scale, matrix.c *= scale, matrix.d *= scale;
+            m.place(frame == 0 ? builder::Place::add(uint16_t(i + 1), tile).withMatrix(matrix)
+                               : builder::Place::change(uint16_t(i + 1)).withMatrix(matrix));
+        }
+        m.showFrame();
+    }
+    return m.build();
+}
+
+std::vector<uint8_t> movieFor(int64_t which) {
+    return which == 1 ? textMovie() : which == 2 ? bitmapMovie() : stressMovie();
+}
+
 const swf::Matrix kStageToDevice = swf::Matrix::scaling(0.05, 0.05);
 
 void EngineFrame(benchmark::State& state) {
-    auto player = swf::Player::load(stressMovie());
+    auto player = swf::Player::load(movieFor(state.range(0)));
     player->play();
     QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
     swfqt::PathCache cache;
@@ -71,7 +139,8 @@ void EngineFrame(benchmark::State& state) {
         player->render(renderer, kStageToDevice);
     }
 }
-BENCHMARK(EngineFrame)->Unit(benchmark::kMillisecond);
+// Argument 0: shapes, 1: text, 2: bitmaps.
+BENCHMARK(EngineFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // The same frames drawn from paths, brushes and transforms prepared ahead: the floor the engine
 // is measured against.
@@ -93,7 +162,7 @@ public:
 };
 
 void StraightQPainter(benchmark::State& state) {
-    auto player = swf::Player::load(stressMovie());
+    auto player = swf::Player::load(movieFor(state.range(0)));
     player->play();
     std::vector<std::vector<PreparedShape>> frames;
     for (int f = 0; f < player->frameCount(); ++f) {
@@ -115,7 +184,7 @@ void StraightQPainter(benchmark::State& state) {
         frame = (frame + 1) % frames.size();
     }
 }
-BENCHMARK(StraightQPainter)->Unit(benchmark::kMillisecond);
+BENCHMARK(StraightQPainter)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
