@@ -31,9 +31,12 @@ void TApplication::SetTitle(const QString& title) {
 
 void TApplication::Terminate() {
     terminated_ = true;
-    if (QCoreApplication::instance())
-        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
-                                  Qt::QueuedConnection);
+    if (QCoreApplication::instance()) {
+        // exit() rather than quit(): quit() first closes every window, and the close step must
+        // not run when the movie ends the program. Queued, so it also works before the loop runs.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    }
 }
 
 void TApplication::ShowException(const QString& message) {

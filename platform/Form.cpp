@@ -4,15 +4,50 @@
 #include <QGuiApplication>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QWindow>
+
+#include <algorithm>
 
 #include "Application.h"
+#include "Screen.h"
 
 namespace {
 constexpr int kFrameWidth = 8;    // left and right border together
 constexpr int kFrameHeight = 27;  // title bar and top and bottom border together
+
+Qt::WindowFlags FlagsFor(TBorderStyle style, TBorderIcons icons) {
+    const Qt::WindowFlags titled = Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    const Qt::WindowFlags closeOnly = Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    switch (style) {
+        case bsNone:
+            return Qt::Window | Qt::FramelessWindowHint;
+        case bsDialog:
+            return Qt::Dialog | titled | closeOnly;
+        case bsToolWindow:
+        case bsSizeToolWin:
+            return Qt::Tool | titled | closeOnly;
+        case bsSingle:
+        case bsSizeable:
+            break;
+    }
+    Qt::WindowFlags flags = Qt::Window | titled;
+    // Without the system menu there are no title-bar buttons at all.
+    if (icons & biSystemMenu) {
+        flags |= closeOnly;
+        if (icons & biMinimize) flags |= Qt::WindowMinimizeButtonHint;
+        if (icons & biMaximize) flags |= Qt::WindowMaximizeButtonHint;
+    }
+    return flags;
+}
+
+// Moves a centred window's negative corner back onto the desktop's top or left edge.
+QPoint NotNegative(QPoint place) {
+    return {std::max(place.x(), 0), std::max(place.y(), 0)};
+}
 }  // namespace
 
-TForm::TForm(int designLeft, int designTop, int designWidth, int designHeight, const QString& caption) {
+TForm::TForm(int designLeft, int designTop, int designWidth, int designHeight,
+             const QString& caption) {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowTitle(caption);
     move(designLeft, designTop);
@@ -21,21 +56,45 @@ TForm::TForm(int designLeft, int designTop, int designWidth, int designHeight, c
 }
 
 void TForm::SetClientWidth(int value) {
-    resize(value, height());
-    ApplySizeConstraints();
-    NotifyResize();
+    SetClientSize({value, height()});
 }
-
 void TForm::SetClientHeight(int value) {
-    resize(width(), value);
+    SetClientSize({width(), value});
+}
+
+void TForm::SetClientSize(QSize size) {
+    // A fixed-size window is held at its old size by its own limits until they are lifted.
+    LiftSizeLimits();
+    resize(std::max(size.width(), 0), std::max(size.height(), 0));
     ApplySizeConstraints();
     NotifyResize();
 }
 
-int TForm::Top() const { return frameGeometry().top(); }
-int TForm::Left() const { return frameGeometry().left(); }
-void TForm::SetTop(int value) { move(Left(), value); }
-void TForm::SetLeft(int value) { move(value, Top()); }
+int TForm::Top() const {
+    return frameGeometry().top();
+}
+int TForm::Left() const {
+    return frameGeometry().left();
+}
+
+void TForm::SetTop(int value) {
+    MoveTo({normalPlace_ ? normalPlace_->x() : Left(), value});
+}
+
+void TForm::SetLeft(int value) {
+    MoveTo({value, normalPlace_ ? normalPlace_->y() : Top()});
+}
+
+void TForm::MoveTo(QPoint place) {
+    placedExplicitly_ = true;
+    // The window manager keeps a maximized window where it is; the place is applied again when
+    // the window becomes normal.
+    if (WindowState() != wsNormal)
+        normalPlace_ = place;
+    else
+        normalPlace_.reset();
+    move(place);
+}
 
 void TForm::SetBorderStyle(TBorderStyle value) {
     if (borderStyle_ == value) return;
@@ -51,53 +110,103 @@ void TForm::SetBorderIcons(TBorderIcons value) {
 
 TWindowState TForm::WindowState() const {
     const auto state = windowState();
-    if (state & Qt::WindowMaximized) return wsMaximized;
+    if (state & (Qt::WindowMaximized | Qt::WindowFullScreen)) return wsMaximized;
     if (state & Qt::WindowMinimized) return wsMinimized;
     return wsNormal;
 }
 
 void TForm::SetWindowState(TWindowState value) {
-    Qt::WindowStates state = windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized);
-    if (value == wsMaximized) state |= Qt::WindowMaximized;
+    const TWindowState old = WindowState();
+    Qt::WindowStates state =
+        windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen);
+    if (value == wsMaximized)
+        state |= borderStyle_ == bsNone ? Qt::WindowFullScreen : Qt::WindowMaximized;
     if (value == wsMinimized) state |= Qt::WindowMinimized;
+    // Size limits would stop the window manager from maximizing; they come back once it is normal.
+    if (value != wsNormal) LiftSizeLimits();
     setWindowState(state);
+    if (value == wsNormal && old != wsNormal && normalPlace_) {
+        move(*normalPlace_);
+        // The window manager frames the window again on its own time; until it has, the place
+        // is measured against the wrong frame.
+        placeToKeep_ = normalPlace_;
+        normalPlace_.reset();
+    }
+    ApplySizeConstraints();
     NotifyResize();
 }
 
 void TForm::ApplyWindowFlags() {
-    const bool wasVisible = isVisible();
-    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint;
-    switch (borderStyle_) {
-        case bsNone: flags |= Qt::FramelessWindowHint; break;
-        case bsSingle:
-        case bsSizeable:
-            flags |= Qt::WindowTitleHint;
-            if (borderIcons_ & biSystemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-            if (borderIcons_ & biMinimize) flags |= Qt::WindowMinimizeButtonHint;
-            if (borderIcons_ & biMaximize) flags |= Qt::WindowMaximizeButtonHint;
-            break;
-        case bsDialog:
-            flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-            break;
-        case bsToolWindow:
-        case bsSizeToolWin:
-            flags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-            break;
+    const Qt::WindowFlags flags = FlagsFor(borderStyle_, borderIcons_);
+    QWindow* window = testAttribute(Qt::WA_WState_Created) ? windowHandle() : nullptr;
+    if (window) {
+        // Changed in place: hiding and showing the window again would make the window manager
+        // forget its state and frame, and place it anew.
+        overrideWindowFlags(flags);
+        window->setFlags(flags);
+    } else {
+        setWindowFlags(flags);
     }
-    setWindowFlags(flags);
+    // Qt lets only plain windows and dialogs end the program when they close; this one is the
+    // main window whatever its border.
+    setAttribute(Qt::WA_QuitOnClose, true);
     ApplySizeConstraints();
-    if (wasVisible) show();
+}
+
+bool TForm::FixedSize() const {
+    return borderStyle_ == bsSingle || borderStyle_ == bsDialog || borderStyle_ == bsToolWindow;
 }
 
 void TForm::ApplySizeConstraints() {
-    const bool fixed = borderStyle_ == bsSingle || borderStyle_ == bsDialog || borderStyle_ == bsToolWindow;
-    if (fixed && WindowState() == wsNormal) {
+    if (FixedSize() && WindowState() == wsNormal) {
         setFixedSize(size());
     } else {
-        setMinimumSize(0, 0);
-        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        LiftSizeLimits();
+    }
+}
+
+void TForm::LiftSizeLimits() {
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
+void TForm::setVisible(bool visible) {
+    const bool firstShowing = visible && !shownOnce_;
+    if (firstShowing) PlaceForFirstShowing();
+    QWidget::setVisible(visible);
+    if (!firstShowing) return;
+    shownOnce_ = true;
+    position_ = poDesigned;
+}
+
+void TForm::PlaceForFirstShowing() {
+    // The outer size as far as it is known before the window manager has framed the window.
+    const QSize outer = frameGeometry().size();
+    switch (position_) {
+        case poDesigned:
+        case poDefaultSizeOnly:
+            // Sizes are always the configured ones: a size the system would choose is replaced
+            // by the client size at once.
+            break;
+        case poDefault:
+        case poDefaultPosOnly:
+            if (!placedExplicitly_) setAttribute(Qt::WA_Moved, false);
+            break;
+        case poScreenCenter:
+            move(NotNegative({Screen().PrimaryLeft() + (Screen().Width() - outer.width()) / 2,
+                              Screen().PrimaryTop() + (Screen().Height() - outer.height()) / 2}));
+            break;
+        case poDesktopCenter: {
+            const QRect desktop = Screen().DesktopRect();
+            move(NotNegative({desktop.width() / 2 + desktop.left() - outer.width() / 2,
+                              desktop.height() / 2 + desktop.top() - outer.height() / 2}));
+            break;
+        }
+        case poMainFormCenter:
+        case poOwnerFormCenter:
+            // This window is the main form and has no owner form: centred on itself it stays.
+            move(NotNegative({Left(), Top()}));
+            break;
     }
 }
 
@@ -113,15 +222,22 @@ void TForm::NotifyResize() {
 
 void TForm::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    KeepPlace();
     NotifyResize();
 }
 
-void TForm::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (shownOnce_) return;
-    shownOnce_ = true;
-    // Later re-creations of the window keep its place.
-    position_ = poDesigned;
+void TForm::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    KeepPlace();
+}
+
+void TForm::KeepPlace() {
+    if (!placeToKeep_ || WindowState() != wsNormal) return;
+    const bool framed = frameGeometry() != geometry();
+    if (borderStyle_ != bsNone && !framed) return;
+    const QPoint place = *placeToKeep_;
+    placeToKeep_.reset();
+    if (frameGeometry().topLeft() != place) move(place);
 }
 
 void TForm::closeEvent(QCloseEvent* event) {

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 using TObject = QObject;
 
@@ -53,9 +54,12 @@ public:
     void SetBorderStyle(TBorderStyle value);
     TBorderIcons BorderIcons() const { return borderIcons_; }
     void SetBorderIcons(TBorderIcons value);
+    // Where the window goes when it is first shown; after that the policy is poDesigned, so later
+    // re-creations of the window keep its place.
     TPosition Position() const { return position_; }
     void SetPosition(TPosition value) { position_ = value; }
     TWindowState WindowState() const;
+    // A maximized window without a border covers its whole monitor, not only the work area.
     void SetWindowState(TWindowState value);
     void Repaint() { repaint(); }
 
@@ -67,19 +71,34 @@ public:
     // Runs the creation handler once construction is complete, inside its guard.
     void DoCreate();
 
+    void setVisible(bool visible) override;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
+    void SetClientSize(QSize size);
+    void MoveTo(QPoint place);
     void NotifyResize();
     void ApplyWindowFlags();
     void ApplySizeConstraints();
+    void LiftSizeLimits();
+    void PlaceForFirstShowing();
+    void KeepPlace();
+    bool FixedSize() const;
 
     TBorderStyle borderStyle_ = bsSizeable;
     TBorderIcons borderIcons_ = biSystemMenu | biMinimize | biMaximize;
     TPosition position_ = poDefault;
     QSize notifiedSize_{-1, -1};
     bool shownOnce_ = false;
+    // Top or left was set since construction: a place the system would choose gives way to it.
+    bool placedExplicitly_ = false;
+    // A place asked for while the window is maximized; it takes effect when the window is normal.
+    std::optional<QPoint> normalPlace_;
+    // A place given back to a window leaving the maximized state, held until the window manager
+    // has framed the window again.
+    std::optional<QPoint> placeToKeep_;
 };

@@ -35,7 +35,6 @@ protected:
 };
 
 TEST_F(FullScreenCommandTest, EnteringTwiceThenLeavingRestoresTheFirstGeometry) {
-    GTEST_SKIP() << "waits for full-screen mode (goFullscreen, LeaveFullScreen) to be implemented";
     const Geometry before = GeometryOf(*form);
     script->Send("fullscreen", "true");
     ASSERT_TRUE(FullScreenActive);

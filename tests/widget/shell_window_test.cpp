@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -187,6 +188,27 @@ TEST(ApplicationTitle, IsTheProgramNameUpToItsFirstFullStopInLowerCaseAfterTheFi
         {".hidden", ""},
     };
     for (const auto& [path, title] : cases) EXPECT_EQ(TApplication::DefaultTitle(path), title) << path.toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// Ending the run from the movie must not go through the close step (which deletes the movie file),
+// also once the window is shown. Run in a child process: terminating cannot be undone.
+TEST(TerminateDeathTest, EndsTheLoopWithoutClosingTheWindow) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            TForm form(10, 10, 200, 200, QStringLiteral("t"));
+            bool closed = false;
+            form.OnClose = [&](TObject*, TCloseAction&) { closed = true; };
+            form.show();
+            Application().Terminate();
+            const int code = QCoreApplication::exec();
+            std::_Exit(code == 0 && !closed ? 7 : 1);
+        },
+        ::testing::ExitedWithCode(7), "");
 }
 
 }  // namespace
