@@ -56,16 +56,23 @@ TForm::TForm(int designLeft, int designTop, int designWidth, int designHeight,
 }
 
 void TForm::SetClientWidth(int value) {
-    SetClientSize({value, height()});
+    SetClientSize({value, normalSize_ ? normalSize_->height() : height()});
 }
 void TForm::SetClientHeight(int value) {
-    SetClientSize({width(), value});
+    SetClientSize({normalSize_ ? normalSize_->width() : width(), value});
 }
 
 void TForm::SetClientSize(QSize size) {
+    size = size.expandedTo({0, 0});
+    // Qt takes any change to a maximized window's geometry as the end of that state, without
+    // telling the window manager; the size is kept for when the window is normal again.
+    if (WindowState() != wsNormal) {
+        normalSize_ = size;
+        return;
+    }
     // A fixed-size window is held at its old size by its own limits until they are lifted.
     LiftSizeLimits();
-    resize(std::max(size.width(), 0), std::max(size.height(), 0));
+    resize(size);
     ApplySizeConstraints();
     NotifyResize();
 }
@@ -87,12 +94,11 @@ void TForm::SetLeft(int value) {
 
 void TForm::MoveTo(QPoint place) {
     placedExplicitly_ = true;
-    // The window manager keeps a maximized window where it is; the place is applied again when
-    // the window becomes normal.
-    if (WindowState() != wsNormal)
+    // Like a size, a place given to a maximized window waits for the normal state.
+    if (WindowState() != wsNormal) {
         normalPlace_ = place;
-    else
-        normalPlace_.reset();
+        return;
+    }
     move(place);
 }
 
@@ -125,11 +131,15 @@ void TForm::SetWindowState(TWindowState value) {
     // Size limits would stop the window manager from maximizing; they come back once it is normal.
     if (value != wsNormal) LiftSizeLimits();
     setWindowState(state);
-    if (value == wsNormal && old != wsNormal && normalPlace_) {
-        move(*normalPlace_);
-        // The window manager frames the window again on its own time; until it has, the place
-        // is measured against the wrong frame.
-        placeToKeep_ = normalPlace_;
+    if (value == wsNormal && old != wsNormal) {
+        if (normalSize_) resize(*normalSize_);
+        if (normalPlace_) {
+            PlaceFrameAt(*normalPlace_);
+            // The window manager frames the window again on its own time; until it has, the
+            // place is measured against the wrong frame.
+            placeToKeep_ = normalPlace_;
+        }
+        normalSize_.reset();
         normalPlace_.reset();
     }
     ApplySizeConstraints();
@@ -237,7 +247,17 @@ void TForm::KeepPlace() {
     if (borderStyle_ != bsNone && !framed) return;
     const QPoint place = *placeToKeep_;
     placeToKeep_.reset();
-    if (frameGeometry().topLeft() != place) move(place);
+    if (frameGeometry().topLeft() != place) PlaceFrameAt(place);
+}
+
+void TForm::PlaceFrameAt(QPoint place) {
+    if (!windowHandle()) {
+        move(place);
+        return;
+    }
+    // The window system's own account of the frame: the widget's catches up only later.
+    const QMargins frame = windowHandle()->frameMargins();
+    setGeometry(QRect(place + QPoint(frame.left(), frame.top()), size()));
 }
 
 void TForm::closeEvent(QCloseEvent* event) {

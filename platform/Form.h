@@ -87,6 +87,7 @@ private:
     void LiftSizeLimits();
     void PlaceForFirstShowing();
     void KeepPlace();
+    void PlaceFrameAt(QPoint place);
     bool FixedSize() const;
 
     TBorderStyle borderStyle_ = bsSizeable;
@@ -96,8 +97,10 @@ private:
     bool shownOnce_ = false;
     // Top or left was set since construction: a place the system would choose gives way to it.
     bool placedExplicitly_ = false;
-    // A place asked for while the window is maximized; it takes effect when the window is normal.
+    // Place and client size asked for while the window is maximized; they take effect when the
+    // window is normal again.
     std::optional<QPoint> normalPlace_;
+    std::optional<QSize> normalSize_;
     // A place given back to a window leaving the maximized state, held until the window manager
     // has framed the window again.
     std::optional<QPoint> placeToKeep_;
