@@ -2,46 +2,11 @@
 #include <string>
 
 #include "Button.h"
+#include "ControlTags.h"
 #include "ShapeReader.h"
 
 namespace swf {
 namespace {
-
-// Only the length of a record's filter list matters here: buttons are drawn without filters.
-void skipFilterList(BitReader& r) {
-    const uint8_t count = r.u8();
-    for (int i = 0; i < count; ++i) {
-        const uint8_t id = r.u8();
-        switch (id) {
-            case 0:
-                r.skip(23);
-                break;
-            case 1:
-                r.skip(9);
-                break;
-            case 2:
-                r.skip(15);
-                break;
-            case 3:
-                r.skip(27);
-                break;
-            case 4:
-            case 7:
-                r.skip(19 + 5 * size_t{r.u8()});
-                break;
-            case 5: {
-                const size_t x = r.u8(), y = r.u8();
-                r.skip(8 + 4 * x * y + 5);
-                break;
-            }
-            case 6:
-                r.skip(80);
-                break;
-            default:
-                throw MovieError("unknown filter " + std::to_string(id) + " in a button record");
-        }
-    }
-}
 
 void readRecords(BitReader& r, int buttonVersion, ButtonDef& def) {
     for (;;) {
@@ -57,7 +22,7 @@ void readRecords(BitReader& r, int buttonVersion, ButtonDef& def) {
         if (buttonVersion >= 2) {
             rec.colorTransform = readColorTransform(r, true);
             r.align();
-            if (flags & 0x10) skipFilterList(r);
+            if (flags & 0x10) skipFilters(r);
             if (flags & 0x20) r.u8();  // blend mode: buttons are drawn without blending
         }
         def.records.push_back(rec);

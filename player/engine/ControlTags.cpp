@@ -3,9 +3,7 @@
 #include "ShapeReader.h"
 
 namespace swf {
-namespace {
 
-// Walks a filter list only to find where it ends; the bytes are kept for later work.
 void skipFilters(BitReader& r) {
     const uint8_t count = r.u8();
     for (int i = 0; i < count; ++i) {
@@ -41,8 +39,6 @@ void skipFilters(BitReader& r) {
         }
     }
 }
-
-}  // namespace
 
 PlaceObject readPlaceObject(BitReader& r, int placeVersion, uint8_t /*swfVersion*/) {
     PlaceObject p;

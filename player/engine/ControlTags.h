@@ -7,6 +7,9 @@
 
 namespace swf {
 
+// Walks a filter list (PlaceObject3, button records) only to find where it ends.
+void skipFilters(BitReader& r);
+
 // `placeVersion` is 1, 2 or 3; `swfVersion` sets the width of clip event flags.
 PlaceObject readPlaceObject(BitReader& r, int placeVersion, uint8_t swfVersion);
 RemoveObject readRemoveObject(BitReader& r, int removeVersion);
