@@ -11,6 +11,8 @@ STAGE_W=540 STAGE_H=390
 FULL_ON=0 FULL_OFF=1 SCALE_ON=2 SCALE_OFF=3 MENU_ON=4 MENU_OFF=5 OPEN=6 QUIT=7
 button_x() { echo $((39 + 66 * $1)); }
 BUTTON_Y=320
+# Colours are read near a button's top edge, clear of its centred label.
+FACE_Y=306
 
 # A copy of the shipped shell with a stand-in xdg-open beside it: a bare program name is looked up
 # in the shell's own folder first, so the "Open folder" button starts the stand-in, which notes
@@ -111,8 +113,8 @@ sleep 0.5
 
 # The first button's face, seen with the pointer elsewhere: the mark of the row in later checks.
 pointer_to_scene
-eventually test -n "$(pixel "$(button_x 0)" $BUTTON_Y)" || fail "cannot read the window's pixels"
-FACE=$(pixel "$(button_x 0)" $BUTTON_Y)
+eventually test -n "$(pixel "$(button_x 0)" $FACE_Y)" || fail "cannot read the window's pixels"
+FACE=$(pixel "$(button_x 0)" $FACE_Y)
 
 # Context menu: off as shipped, on after "Menu on", off again after "Menu off". An absent menu
 # can only be awaited for a while; a second is plenty for one that would open at all.
@@ -131,13 +133,13 @@ right_click_scene
 sleep 1
 has_popup && fail "a context menu opened after \"Menu off\""
 
-# Full screen on and off: the window covers the screen, then returns to its size.
+# "Full screen", then "Window": the window covers the screen, then returns to its size.
 click_button $FULL_ON
-eventually covers_screen || fail "not full screen after \"Full screen on\": $(geometry)"
+eventually covers_screen || fail "not full screen after \"Full screen\": $(geometry)"
 WINDOW=$(wait_window "$PID") || fail "no window in full screen"
 sleep 0.5
 click_button $FULL_OFF
-eventually eval '! covers_screen' || fail "still full screen after \"Full screen off\""
+eventually eval '! covers_screen' || fail "still full screen after \"Window\""
 WINDOW=$(wait_window "$PID") || fail "no window after full screen"
 eventually has_size $STAGE_W $STAGE_H || fail "the window is $(geometry) after full screen"
 
@@ -148,12 +150,12 @@ SCALING=off
 xdotool windowsize "$WINDOW" 810 585
 eventually has_size 810 585 || fail "the window did not grow: $(geometry)"
 pointer_to_scene
-read -r x y < <(to_window "$(button_x 0)" $BUTTON_Y)
+read -r x y < <(to_window "$(button_x 0)" $FACE_Y)
 eventually shows_colour "$x" "$y" "$FACE" || fail "scaling off: no button at $x,$y but $(pixel "$x" "$y")"
 click_button $SCALE_ON
 SCALING=on
 pointer_to_scene
-read -r x y < <(to_window "$(button_x 0)" $BUTTON_Y)
+read -r x y < <(to_window "$(button_x 0)" $FACE_Y)
 eventually shows_colour "$x" "$y" "$FACE" || fail "scaling on: no button at $x,$y but $(pixel "$x" "$y")"
 xdotool windowsize "$WINDOW" $STAGE_W $STAGE_H
 eventually has_size $STAGE_W $STAGE_H || fail "the window did not shrink back: $(geometry)"

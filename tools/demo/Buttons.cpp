@@ -21,8 +21,8 @@ using builder::ShapeBuilder;
 // A harmless program every desktop has: the file manager on the folder the shell runs in. The
 // shell runs it without a shell, so there is nothing to expand in it.
 constexpr std::array kCommands{
-    DemoCommand{"Full screen on", "fullscreen", "true"},
-    DemoCommand{"Full screen off", "fullscreen", "false"},
+    DemoCommand{"Full screen", "fullscreen", "true"},
+    DemoCommand{"Window", "fullscreen", "false"},
     DemoCommand{"Scaling on", "allowscale", "true"},
     DemoCommand{"Scaling off", "allowscale", "false"},
     DemoCommand{"Menu on", "showmenu", "true"},
