@@ -35,17 +35,18 @@ void addTitle(builder::MovieBuilder& movie, uint16_t depth) {
         depth, defineLine(movie, "swfshell", {twips(16), twips(300), twips(10), twips(44)}, 28,
                           {0xff, 0xff, 0xff}, kLeft)));
     movie.place(builder::Place::add(
-        depth + 1, defineLine(movie, "one SWF movie, one program",
-                              {twips(18), twips(400), twips(44), twips(66)}, 13,
-                              {0xc8, 0xd8, 0xf0}, kLeft)));
+        depth + 1,
+        defineLine(movie, "one SWF movie, one program",
+                   {twips(18), twips(400), twips(44), twips(66)}, 13, {0xc8, 0xd8, 0xf0}, kLeft)));
 }
 
 void addStatusLine(builder::MovieBuilder& movie, uint16_t depth) {
     const int left = kButtonLeft + 8, top = kStatusTop + 4;
-    movie.place(builder::Place::add(
-        depth, defineLine(movie, "", {twips(left), twips(kStageWidth - left), twips(top),
-                                      twips(top + kStatusHeight - 6)},
-                          13, {0x9f, 0xe0, 0xa0}, kLeft, kStatusVariable)));
+    movie.place(
+        builder::Place::add(depth, defineLine(movie, "",
+                                              {twips(left), twips(kStageWidth - left), twips(top),
+                                               twips(top + kStatusHeight - 6)},
+                                              13, {0x9f, 0xe0, 0xa0}, kLeft, kStatusVariable)));
 }
 
 }  // namespace demo
