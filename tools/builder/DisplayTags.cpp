@@ -1,6 +1,31 @@
 #include "DisplayTags.h"
 
 namespace builder {
+namespace {
+
+void writeClipActions(ByteWriter& w, const Place& p) {
+    const bool wide = p.clipEventVersion >= 6;
+    const auto flags = [&](uint32_t events) {
+        if (wide)
+            w.u32(events);
+        else
+            w.u16(static_cast<uint16_t>(events));
+    };
+    uint32_t all = 0;
+    for (const auto& record : p.clipActions) all |= record.events;
+    w.u16(0);
+    flags(all);
+    for (const auto& record : p.clipActions) {
+        const bool key = record.events & clip_event::KeyPress;
+        flags(record.events);
+        w.u32(static_cast<uint32_t>(record.actions.size() + (key ? 1 : 0)));
+        if (key) w.u8(record.keyCode);
+        w.bytes(record.actions);
+    }
+    flags(0);
+}
+
+}  // namespace
 
 uint16_t placeObjectCode(const Place& p) {
     return p.blendMode ? 70 : 26;
@@ -16,6 +41,7 @@ std::vector<uint8_t> placeObjectBody(const Place& p) {
     if (p.ratio) flags |= 0x10;
     if (p.name) flags |= 0x20;
     if (p.clipDepth) flags |= 0x40;
+    if (!p.clipActions.empty()) flags |= 0x80;
     w.u8(flags);
     if (p.blendMode) w.u8(0x02);
     w.u16(p.depth);
@@ -26,6 +52,7 @@ std::vector<uint8_t> placeObjectBody(const Place& p) {
     if (p.name) w.string(*p.name);
     if (p.clipDepth) w.u16(*p.clipDepth);
     if (p.blendMode) w.u8(*p.blendMode);
+    if (!p.clipActions.empty()) writeClipActions(w, p);
     return w.take();
 }
 

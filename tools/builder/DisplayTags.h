@@ -17,8 +17,42 @@
 
 namespace builder {
 
+// Events of a clip action record, as one 32-bit word (version 5 files keep the low 16 bits).
+namespace clip_event {
+enum : uint32_t {
+    Load = 0x1,
+    EnterFrame = 0x2,
+    Unload = 0x4,
+    MouseMove = 0x8,
+    MouseDown = 0x10,
+    MouseUp = 0x20,
+    KeyDown = 0x40,
+    KeyUp = 0x80,
+    Data = 0x100,
+    Initialize = 0x200,
+    Press = 0x400,
+    Release = 0x800,
+    ReleaseOutside = 0x1000,
+    RollOver = 0x2000,
+    RollOut = 0x4000,
+    DragOver = 0x8000,
+    DragOut = 0x10000,
+    KeyPress = 0x20000,
+    Construct = 0x40000,
+};
+}  // namespace clip_event
+
+// One handler of a placed sprite: its events, the key of a KeyPress record, and the action
+// bytes (the end byte 0 included by the caller, as ActionAssembler::build gives them).
+struct ClipActionRecord {
+    uint32_t events = 0;
+    std::vector<uint8_t> actions;
+    uint8_t keyCode = 0;
+};
+
 // What a PlaceObject tag says; only the fields set are written.
 //   movie.place(Place::add(1, square).withMatrix(Matrix::translate(200, 0)).named("a"));
+//   movie.place(Place::add(2, clip).onClipEvent(clip_event::Load, script.build()));
 struct Place {
     static Place add(uint16_t depth, uint16_t character) {
         Place p;
@@ -41,6 +75,12 @@ struct Place {
     Place& named(std::string n) { return name = std::move(n), *this; }
     Place& maskingUpTo(uint16_t depth) { return clipDepth = depth, *this; }
     Place& withBlend(uint8_t mode) { return blendMode = mode, *this; }
+    Place& onClipEvent(uint32_t events, std::vector<uint8_t> actions, uint8_t keyCode = 0) {
+        clipActions.push_back({events, std::move(actions), keyCode});
+        return *this;
+    }
+    // Event flags are 16 bits wide in version 5 files, 32 bits from version 6.
+    Place& clipEventsFor(uint8_t swfVersion) { return clipEventVersion = swfVersion, *this; }
 
     uint16_t depth = 1;
     std::optional<uint16_t> character;  // with `move`: replace the instance there
@@ -51,6 +91,8 @@ struct Place {
     std::optional<std::string> name;
     std::optional<uint16_t> clipDepth;  // makes the instance a mask up to this depth
     std::optional<uint8_t> blendMode;   // written as PlaceObject3 when set
+    std::vector<ClipActionRecord> clipActions;
+    uint8_t clipEventVersion = 6;
 };
 
 // Tag bodies.
