@@ -54,7 +54,7 @@ void applyButtonCxform(BitReader& r, ButtonDef& button);
 
 class ButtonInstance : public SpriteInstance {
 public:
-    enum class State : uint8_t { Idle, OverUp, OverDown, OutDown };
+    using State = ButtonState;
 
     ButtonInstance(const Character* character, const ButtonDef& def, TimelineContext& context,
                    int nesting);

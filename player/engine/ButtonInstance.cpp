@@ -1,10 +1,9 @@
 // A placed button: shows the characters of its current state as its children and answers
 // whether a stage point falls on its hit area.
-#include <cmath>
 #include <map>
-#include <variant>
 
 #include "Button.h"
+#include "HitTest.h"
 
 namespace swf {
 namespace {
@@ -26,41 +25,6 @@ uint8_t recordFlagFor(ButtonInstance::State state) {
             return ButtonRecord::Over;
     }
     return ButtonRecord::Up;
-}
-
-constexpr int kMaxHitNesting = 8;
-
-bool hitCharacter(const Movie& movie, uint16_t id, const Matrix& toStage, Point p, int nesting) {
-    const Character* c = movie.character(id);
-    if (!c || nesting > kMaxHitNesting) return false;
-    if (c->kind == Character::Kind::Shape && c->shape) {
-        if (toStage.determinant() == 0 || !std::isfinite(toStage.determinant())) return false;
-        const Point local = toStage.inverted().apply(p);
-        const Bounds& b = c->shape->bounds;
-        if (!b.empty &&
-            (local.x < b.xMin || local.x > b.xMax || local.y < b.yMin || local.y > b.yMax))
-            return false;
-        for (const ShapeLayer& layer : c->shape->layers)
-            for (const FillPath& f : layer.fills)
-                if (pathContains(f.path, local)) return true;
-        return false;
-    }
-    if (c->kind == Character::Kind::Sprite && c->sprite) {
-        // A sprite in the hit state counts with what its first frame places.
-        for (const DisplayTag& tag : c->sprite->frames.front().displayTags) {
-            const auto* place = std::get_if<PlaceObject>(&tag);
-            if (!place || !place->characterId) continue;
-            const Matrix m = toStage * place->matrix.value_or(Matrix{});
-            if (hitCharacter(movie, *place->characterId, m, p, nesting + 1)) return true;
-        }
-    }
-    if (c->kind == Character::Kind::Button && c->button) {
-        for (const ButtonRecord& rec : c->button->records)
-            if ((rec.states & ButtonRecord::Hit) &&
-                hitCharacter(movie, rec.characterId, toStage * rec.matrix, p, nesting + 1))
-                return true;
-    }
-    return false;
 }
 
 }  // namespace
@@ -110,7 +74,7 @@ std::vector<std::span<const uint8_t>> ButtonInstance::actionsForKey(uint8_t keyC
 bool ButtonInstance::hitTest(Point stagePoint, const Matrix& toStage) const {
     for (const ButtonRecord& rec : def_.records)
         if ((rec.states & ButtonRecord::Hit) &&
-            hitCharacter(context_.movie, rec.characterId, toStage * rec.matrix, stagePoint, 0))
+            characterContains(context_.movie, rec.characterId, toStage * rec.matrix, stagePoint))
             return true;
     return false;
 }

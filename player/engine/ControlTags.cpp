@@ -40,7 +40,7 @@ void skipFilters(BitReader& r) {
     }
 }
 
-PlaceObject readPlaceObject(BitReader& r, int placeVersion, uint8_t /*swfVersion*/) {
+PlaceObject readPlaceObject(BitReader& r, int placeVersion, uint8_t swfVersion) {
     PlaceObject p;
     if (placeVersion == 1) {
         p.characterId = r.u16();
@@ -73,7 +73,7 @@ PlaceObject readPlaceObject(BitReader& r, int placeVersion, uint8_t /*swfVersion
         p.blendMode = mode >= 2 && mode <= 14 ? static_cast<BlendMode>(mode) : BlendMode::Normal;
     }
     if (flags2 & 0x04) p.cacheAsBitmap = r.u8() != 0;
-    if (flags & 0x80) p.clipActions = r.take(r.remaining());
+    if (flags & 0x80) p.clipActions = readClipActions(r.take(r.remaining()), swfVersion);
     return p;
 }
 

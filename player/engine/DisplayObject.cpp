@@ -54,6 +54,18 @@ void DisplayObject::setVisible(bool visible) {
     markChanged();
 }
 
+void DisplayObject::setClipActions(std::span<const ClipAction> actions) {
+    clipActions_ = actions;
+    clipEvents_ = 0;
+    for (const ClipAction& a : actions) clipEvents_ |= a.events;
+}
+
+Matrix DisplayObject::stageMatrix() const {
+    Matrix m = matrix_;
+    for (const SpriteInstance* p = parent_; p; p = p->parent()) m = p->matrix() * m;
+    return m;
+}
+
 void DisplayObject::setX(double pixels) {
     Matrix m = matrix_;
     m.tx = std::round(pixels * 20.0);

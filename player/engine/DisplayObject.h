@@ -3,6 +3,7 @@
 // matrix, colour transform and the properties scripts read and write.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "Geometry.h"
@@ -55,6 +56,13 @@ public:
     void setName(std::string name);
     bool visible() const { return visible_; }
     void setVisible(bool visible);
+    // The handlers its placement gave it (sprites only); they point into the movie.
+    std::span<const ClipAction> clipActions() const { return clipActions_; }
+    void setClipActions(std::span<const ClipAction> actions);
+    // The union of the events of clipActions().
+    uint32_t clipEvents() const { return clipEvents_; }
+    // This object's coordinates to the stage's (twips): its matrix after its parents'.
+    Matrix stageMatrix() const;
 
     // Script properties, in the units scripts use: pixels, percent and degrees.
     double x() const { return matrix_.tx / 20.0; }
@@ -102,6 +110,8 @@ private:
     BlendMode blendMode_ = BlendMode::Normal;
     std::string name_;
     bool visible_ = true;
+    std::span<const ClipAction> clipActions_;
+    uint32_t clipEvents_ = 0;
 };
 
 }  // namespace swf

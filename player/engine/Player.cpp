@@ -20,6 +20,8 @@ Player::Player(std::shared_ptr<const Movie> movie)
 
 Player::~Player() {
     root_.reset();
+    // Removed clips waiting for their unload still point at the context.
+    context_.scripts.clear();
 }
 
 double Player::frameRate() const {
@@ -48,14 +50,17 @@ void Player::gotoFrame(int frame) {
 bool Player::tick() {
     if (!running_) return false;
     root_->advance();
-    if (onScripts && !context_.scripts.empty()) onScripts(*this);
+    if (onScripts) onScripts(*this);
     const bool changed = context_.changed;
     context_.changed = false;
     return changed;
 }
 
 bool Player::needsTicks() const {
-    return running_ && (root_->animating() || !context_.scripts.empty());
+    // Queued scripts and enterFrame handlers only matter to a script host that runs them.
+    const bool scriptsWait = onScripts && !context_.scripts.empty();
+    return running_ &&
+           (root_->animating() || scriptsWait || (hasFrameHandlers && hasFrameHandlers()));
 }
 
 std::vector<QueuedScript> Player::takeQueuedScripts() {

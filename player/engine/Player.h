@@ -2,8 +2,9 @@
 // The engine's face to the component: one loaded movie, its playback state, and drawing through a
 // Renderer. No widget code: the component in player/ owns the timer and the window.
 //
-// A tick is a short list of steps: advance every playing timeline, hand the queued frame scripts
-// to the script host, report whether anything visible changed.
+// A tick is a short list of steps: advance every playing timeline, hand the script step to the
+// script host (enterFrame handlers, then the queued load/unload events and frame scripts),
+// report whether anything visible changed.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -62,8 +63,9 @@ public:
     SpriteInstance& root() { return *root_; }
     const SpriteInstance& root() const { return *root_; }
     std::vector<QueuedScript> takeQueuedScripts();
+    const std::vector<QueuedScript>& queuedScripts() const { return context_.scripts; }
     void markChanged() { context_.changed = true; }
-    // Called at the end of each tick's advance step with the scripts that step queued.
+    // Called at the end of each tick's advance step: the tick's script step.
     std::function<void(Player&)> onScripts;
 
     // Commands the movie sends to its host (command, args).
@@ -74,8 +76,11 @@ public:
     bool pointerMove(double x, double y);
     bool pointerDown();
     bool pointerUp();
-    // A key by its button key code (1 = left arrow ... 19 = escape, 32-126 = the character).
+    // A key goes down, by its button key code (1 = left arrow ... 19 = escape, 32-126 = the
+    // character): keyDown and keyPress clip events, then button key conditions.
     bool keyPress(int keyCode);
+    // The key goes up again: keyUp clip events.
+    bool keyRelease(int keyCode);
     Point pointer() const;
     // The pointer is over a button that reacts to it (the component shows a hand cursor).
     bool pointerOverButton() const;
@@ -84,6 +89,17 @@ public:
     void endDrag();
     // Runs a button's action list with the timeline that holds the button.
     std::function<void(std::span<const uint8_t> actions, SpriteInstance& parent)> onButtonActions;
+
+    // Clip events (clip_event masks), for the script host. Mouse and key events reach every clip
+    // that handles them, wherever the pointer is; `keyCode` is set for key events.
+    std::function<void(uint32_t event, uint8_t keyCode)> onInputEvent;
+    // A button-like event (press, release, roll over ...) of one clip.
+    std::function<void(SpriteInstance& clip, uint32_t event)> onClipEvent;
+    // Whether a clip has button-like handlers: such a clip takes the pointer on its own content
+    // like a button does, and what lies inside it no longer does.
+    std::function<bool(const SpriteInstance& clip)> clipTakesPointer;
+    // Whether some clip on stage handles enterFrame: then ticks matter while nothing plays.
+    std::function<bool()> hasFrameHandlers;
 
 private:
     explicit Player(std::shared_ptr<const Movie> movie);

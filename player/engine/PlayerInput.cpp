@@ -1,33 +1,71 @@
 // Pointer and key input: the button state machine (push buttons capture the pointer while
-// pressed, menu buttons do not), key-press conditions, and clips dragged by scripts.
+// pressed, menu buttons do not), key-press conditions, clip events, and clips dragged by scripts.
+// A clip with button-like handlers goes through the same state machine as a button; its
+// transitions become clip events instead of condition actions.
 #include <algorithm>
 #include <utility>
 
 #include "Button.h"
+#include "HitTest.h"
 #include "Player.h"
 
 namespace swf {
 namespace {
 
 namespace cond = button_condition;
-using State = ButtonInstance::State;
+using State = ButtonState;
+using Target = std::shared_ptr<SpriteInstance>;
+using TakesPointer = std::function<bool(const SpriteInstance&)>;
 
-std::shared_ptr<ButtonInstance> alive(const std::weak_ptr<ButtonInstance>& weak) {
-    auto b = weak.lock();
-    return b && !b->removed() ? b : nullptr;
+Target alive(const std::weak_ptr<SpriteInstance>& weak) {
+    auto t = weak.lock();
+    return t && !t->removed() ? t : nullptr;
 }
 
-Matrix toStage(const DisplayObject& o) {
-    Matrix m = o.matrix();
-    for (const SpriteInstance* p = o.parent(); p; p = p->parent()) m = p->matrix() * m;
-    return m;
+ButtonInstance* asButton(const Target& t) {
+    return dynamic_cast<ButtonInstance*>(t.get());
+}
+
+State stateOf(const Target& t) {
+    if (auto* button = asButton(t)) return button->state();
+    return t->pointerState();
+}
+
+// Clips always act as push buttons.
+bool tracksAsMenu(const Target& t) {
+    auto* button = asButton(t);
+    return button && button->definition().trackAsMenu;
+}
+
+// The clip event a button transition stands for.
+uint32_t clipEventFor(uint16_t transition) {
+    switch (transition) {
+        case cond::kIdleToOverUp:
+            return clip_event::kRollOver;
+        case cond::kOverUpToIdle:
+            return clip_event::kRollOut;
+        case cond::kOverUpToOverDown:
+            return clip_event::kPress;
+        case cond::kOverDownToOverUp:
+            return clip_event::kRelease;
+        case cond::kOverDownToOutDown:
+        case cond::kOverDownToIdle:
+            return clip_event::kDragOut;
+        case cond::kOutDownToOverDown:
+        case cond::kIdleToOverDown:
+            return clip_event::kDragOver;
+        case cond::kOutDownToIdle:
+            return clip_event::kReleaseOutside;
+        default:
+            return 0;
+    }
 }
 
 // Puts the dragged clip under the pointer, keeping the offset it had when the drag began.
 void moveDragged(PointerState& p) {
     auto dragged = p.dragged.lock();
     if (!dragged || dragged->removed() || !dragged->parent()) return;
-    const Point local = toStage(*dragged->parent()).inverted().apply(p.position);
+    const Point local = dragged->parent()->stageMatrix().inverted().apply(p.position);
     Point at = p.lockCenter ? local : Point{local.x + p.dragOffset.x, local.y + p.dragOffset.y};
     if (p.dragBounds) {
         at.x =
@@ -40,10 +78,10 @@ void moveDragged(PointerState& p) {
     dragged->setMatrix(m);
 }
 
-// The topmost button whose hit area holds `p`: later depths first, a sprite's content above
-// what lies below the sprite. Masks take no input.
-std::shared_ptr<ButtonInstance> buttonAt(const SpriteInstance& s, const Matrix& m, Point p,
-                                         int nesting) {
+// The topmost button (or clip taking the pointer) whose area holds `p`: later depths first, a
+// sprite's content above what lies below the sprite. Masks take no input.
+Target buttonAt(const SpriteInstance& s, const Matrix& m, Point p, const TakesPointer& takes,
+                int nesting) {
     const auto& children = s.children();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         const auto& child = it->second;
@@ -55,8 +93,12 @@ std::shared_ptr<ButtonInstance> buttonAt(const SpriteInstance& s, const Matrix& 
         }
         if (child->kind() != DisplayObject::Kind::Sprite || nesting >= TimelineContext::kMaxNesting)
             continue;
-        const auto& sprite = static_cast<const SpriteInstance&>(*child);
-        if (auto hit = buttonAt(sprite, childToStage, p, nesting + 1)) return hit;
+        auto sprite = std::static_pointer_cast<SpriteInstance>(child);
+        if (takes && takes(*sprite)) {
+            if (objectContains(*sprite, childToStage, p)) return sprite;
+            continue;
+        }
+        if (auto hit = buttonAt(*sprite, childToStage, p, takes, nesting + 1)) return hit;
     }
     return nullptr;
 }
@@ -81,23 +123,34 @@ void runActions(Player& player, ButtonInstance& button,
     for (const auto& actions : lists) player.onButtonActions(actions, *parent);
 }
 
-// Moves the button to `to` and runs the actions of `transition` after the change.
-void transition(Player& player, const std::shared_ptr<ButtonInstance>& button, State to,
-                uint16_t transition) {
-    if (!button) return;
-    button->setState(to);
-    runActions(player, *button, button->actionsFor(transition));
+// Moves the target to `to`, then runs what `transition` means to it: a button's condition
+// actions, a clip's event handlers.
+void transition(Player& player, const Target& target, State to, uint16_t transition) {
+    if (!target) return;
+    if (auto* button = asButton(target)) {
+        button->setState(to);
+        runActions(player, *button, button->actionsFor(transition));
+        return;
+    }
+    target->setPointerState(to);
+    if (player.onClipEvent) player.onClipEvent(*target, clipEventFor(transition));
+}
+
+void broadcast(Player& player, uint32_t event, uint8_t keyCode = 0) {
+    if (player.onInputEvent) player.onInputEvent(event, keyCode);
 }
 
 }  // namespace
 
 bool Player::pointerMove(double x, double y) {
+    const bool moved = pointer_.position.x != x || pointer_.position.y != y;
     pointer_.position = {x, y};
     PointerState& p = pointer_;
 
     moveDragged(p);
+    if (moved) broadcast(*this, clip_event::kMouseMove);
 
-    auto top = buttonAt(*root_, root_->matrix(), p.position, 0);
+    auto top = buttonAt(*root_, root_->matrix(), p.position, clipTakesPointer, 0);
     auto hot = alive(p.hot);
     auto captured = alive(p.captured);
     if (!p.down) {
@@ -106,15 +159,15 @@ bool Player::pointerMove(double x, double y) {
         p.hot = top;
     } else if (captured) {
         const bool inside = top == captured;
-        if (captured->state() == State::OverDown && !inside)
+        if (stateOf(captured) == State::OverDown && !inside)
             transition(*this, captured, State::OutDown, cond::kOverDownToOutDown);
-        else if (captured->state() == State::OutDown && inside)
+        else if (stateOf(captured) == State::OutDown && inside)
             transition(*this, captured, State::OverDown, cond::kOutDownToOverDown);
     } else {
         // Pressed on a menu button or on nothing: menu buttons take the press over as the
         // pointer passes, push buttons wait for the release.
         if (hot && hot != top) transition(*this, hot, State::Idle, cond::kOverDownToIdle);
-        const bool takes = top && top->definition().trackAsMenu;
+        const bool takes = top && tracksAsMenu(top);
         if (takes && top != hot) transition(*this, top, State::OverDown, cond::kIdleToOverDown);
         p.hot = takes ? top : nullptr;
     }
@@ -124,8 +177,9 @@ bool Player::pointerMove(double x, double y) {
 bool Player::pointerDown() {
     const bool moved = pointerMove(pointer_.position.x, pointer_.position.y);
     pointer_.down = true;
+    broadcast(*this, clip_event::kMouseDown);
     if (auto hot = alive(pointer_.hot)) {
-        if (!hot->definition().trackAsMenu) pointer_.captured = hot;
+        if (!tracksAsMenu(hot)) pointer_.captured = hot;
         transition(*this, hot, State::OverDown, cond::kOverUpToOverDown);
     }
     return std::exchange(context_.changed, false) || moved;
@@ -133,15 +187,16 @@ bool Player::pointerDown() {
 
 bool Player::pointerUp() {
     pointer_.down = false;
+    broadcast(*this, clip_event::kMouseUp);
     if (auto captured = alive(pointer_.captured)) {
-        if (captured->state() == State::OverDown) {
+        if (stateOf(captured) == State::OverDown) {
             transition(*this, captured, State::OverUp, cond::kOverDownToOverUp);
             pointer_.hot = captured;
         } else {
             transition(*this, captured, State::Idle, cond::kOutDownToIdle);
             pointer_.hot.reset();
         }
-    } else if (auto hot = alive(pointer_.hot); hot && hot->state() == State::OverDown) {
+    } else if (auto hot = alive(pointer_.hot); hot && stateOf(hot) == State::OverDown) {
         transition(*this, hot, State::OverUp, cond::kOverDownToOverUp);
     }
     pointer_.captured.reset();
@@ -152,10 +207,19 @@ bool Player::pointerUp() {
 
 bool Player::keyPress(int keyCode) {
     if (keyCode <= 0 || keyCode > 0x7F) return false;
+    const auto key = static_cast<uint8_t>(keyCode);
+    broadcast(*this, clip_event::kKeyDown, key);
+    broadcast(*this, clip_event::kKeyPress, key);
     std::vector<std::shared_ptr<ButtonInstance>> buttons;
     collectButtons(*root_, buttons, 0);
     for (const auto& b : buttons)
-        if (!b->removed()) runActions(*this, *b, b->actionsForKey(static_cast<uint8_t>(keyCode)));
+        if (!b->removed()) runActions(*this, *b, b->actionsForKey(key));
+    return std::exchange(context_.changed, false);
+}
+
+bool Player::keyRelease(int keyCode) {
+    if (keyCode <= 0 || keyCode > 0x7F) return false;
+    broadcast(*this, clip_event::kKeyUp, static_cast<uint8_t>(keyCode));
     return std::exchange(context_.changed, false);
 }
 
@@ -164,7 +228,7 @@ Point Player::pointer() const {
 }
 
 bool Player::pointerOverButton() const {
-    if (auto captured = alive(pointer_.captured)) return captured->state() == State::OverDown;
+    if (auto captured = alive(pointer_.captured)) return stateOf(captured) == State::OverDown;
     return alive(pointer_.hot) != nullptr;
 }
 
@@ -174,7 +238,7 @@ void Player::startDrag(SpriteInstance& clip, bool lockCenter, std::optional<Boun
     pointer_.dragBounds = bounds;
     pointer_.dragOffset = {};
     if (clip.parent() && !lockCenter) {
-        const Point local = toStage(*clip.parent()).inverted().apply(pointer_.position);
+        const Point local = clip.parent()->stageMatrix().inverted().apply(pointer_.position);
         pointer_.dragOffset = {clip.matrix().tx - local.x, clip.matrix().ty - local.y};
     }
     // Called from a script: the move is reported with the script's other changes.

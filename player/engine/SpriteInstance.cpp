@@ -26,6 +26,7 @@ struct PlacedState {
     uint16_t clipDepth = 0;
     BlendMode blendMode = BlendMode::Normal;
     std::string name;
+    std::span<const ClipAction> clipActions;
 };
 
 void applyFields(const PlaceObject& p, PlacedState& s) {
@@ -35,6 +36,7 @@ void applyFields(const PlaceObject& p, PlacedState& s) {
     if (p.clipDepth) s.clipDepth = *p.clipDepth;
     if (p.blendMode) s.blendMode = *p.blendMode;
     if (p.name) s.name = *p.name;
+    if (!p.clipActions.empty()) s.clipActions = p.clipActions;
 }
 
 void applyFields(const PlacedState& s, DisplayObject& o) {
@@ -44,11 +46,12 @@ void applyFields(const PlacedState& s, DisplayObject& o) {
     o.setClipDepth(s.clipDepth);
     o.setBlendMode(s.blendMode);
     o.setName(s.name);
+    if (o.kind() == DisplayObject::Kind::Sprite) o.setClipActions(s.clipActions);
 }
 
 PlacedState stateOf(const DisplayObject& o) {
-    return {o.characterId(), o.matrix(), o.colorTransform(), o.ratio(), o.clipDepth(),
-            o.blendMode(),   o.name()};
+    return {o.characterId(), o.matrix(),    o.colorTransform(), o.ratio(),
+            o.clipDepth(),   o.blendMode(), o.name(),           o.clipActions()};
 }
 
 }  // namespace
@@ -315,7 +318,10 @@ void SpriteInstance::attach(std::shared_ptr<DisplayObject> child, int depth) {
     DisplayObject& placed = *child;
     children_.emplace(depth, std::move(child));
     markChanged();
-    if (placed.kind() == Kind::Sprite) static_cast<SpriteInstance&>(placed).start();
+    if (placed.kind() != Kind::Sprite) return;
+    auto sprite = std::static_pointer_cast<SpriteInstance>(placed.shared_from_this());
+    queueEvent(sprite, clip_event::kLoad);
+    sprite->start();
 }
 
 void SpriteInstance::start() {
@@ -332,6 +338,30 @@ void SpriteInstance::detach(int depth) {
     child->parent_ = nullptr;
     --context_.liveObjects;
     markChanged();
+    if (child->kind() == Kind::Sprite)
+        queueUnload(std::static_pointer_cast<SpriteInstance>(std::move(child)), 0);
+}
+
+void SpriteInstance::queueEvent(const std::shared_ptr<SpriteInstance>& clip, uint32_t event) {
+    QueuedScript s;
+    s.kind = QueuedScript::Kind::ClipEvent;
+    s.clip = clip;
+    s.event = event;
+    context_.scripts.push_back(std::move(s));
+}
+
+// The removed clip and the sprites inside it all unload; the queue keeps them alive until then.
+void SpriteInstance::queueUnload(const std::shared_ptr<SpriteInstance>& clip, int nesting) {
+    QueuedScript s;
+    s.kind = QueuedScript::Kind::ClipEvent;
+    s.clip = clip;
+    s.event = clip_event::kUnload;
+    s.removedClip = clip;
+    context_.scripts.push_back(std::move(s));
+    if (nesting >= TimelineContext::kMaxNesting) return;
+    for (const auto& [depth, child] : clip->children_)
+        if (child->kind() == Kind::Sprite)
+            queueUnload(std::static_pointer_cast<SpriteInstance>(child), nesting + 1);
 }
 
 void SpriteInstance::queueScripts(int frame) {
@@ -340,10 +370,19 @@ void SpriteInstance::queueScripts(int frame) {
     auto self = std::static_pointer_cast<SpriteInstance>(shared_from_this());
     for (const auto& init : f.initActions) {
         if (!context_.initActionsRun.insert(init.spriteId).second) continue;
-        context_.scripts.push_back({QueuedScript::Kind::Init, self, nullptr, &init});
+        QueuedScript s;
+        s.kind = QueuedScript::Kind::Init;
+        s.clip = self;
+        s.initActions = &init;
+        context_.scripts.push_back(std::move(s));
     }
-    for (const auto& block : f.actions)
-        context_.scripts.push_back({QueuedScript::Kind::Frame, self, &block, nullptr});
+    for (const auto& block : f.actions) {
+        QueuedScript s;
+        s.kind = QueuedScript::Kind::Frame;
+        s.clip = self;
+        s.actions = &block;
+        context_.scripts.push_back(std::move(s));
+    }
 }
 
 }  // namespace swf

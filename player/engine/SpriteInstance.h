@@ -15,14 +15,22 @@
 
 namespace swf {
 
-// A frame script waiting to run: the interpreter takes these after each step.
+// A frame script or a clip's load or unload event waiting to run: the interpreter takes these
+// after each step. A placed sprite queues its load before its first frame's scripts; a removed
+// one queues its unload where the removal happens, so before the frame scripts of that step.
 struct QueuedScript {
-    enum class Kind : uint8_t { Init, Frame };
+    enum class Kind : uint8_t { Init, Frame, ClipEvent };
     Kind kind = Kind::Frame;
     std::weak_ptr<SpriteInstance> clip;            // the timeline the script runs in
     const ActionBlock* actions = nullptr;          // for Frame
     const InitActionBlock* initActions = nullptr;  // for Init
+    uint32_t event = 0;                            // for ClipEvent: a clip_event mask
+    // For unload: the removed clip, kept alive until its handlers ran.
+    std::shared_ptr<SpriteInstance> removedClip;
 };
+
+// Where the pointer stands with a button, or with a clip that takes the pointer like one.
+enum class ButtonState : uint8_t { Idle, OverUp, OverDown, OutDown };
 
 // What all timelines of one player share. Owned by the Player.
 struct TimelineContext {
@@ -91,6 +99,10 @@ public:
 
     Bounds localBounds() const override;
 
+    // A clip with button-like handlers follows the pointer through these states too.
+    ButtonState pointerState() const { return pointerState_; }
+    void setPointerState(ButtonState state) { pointerState_ = state; }
+
 private:
     void enterFrame(int frame);
     void applyDisplayTag(const DisplayTag& tag);
@@ -100,6 +112,8 @@ private:
     void attach(std::shared_ptr<DisplayObject> child, int depth);
     void detach(int depth);
     void queueScripts(int frame);
+    void queueEvent(const std::shared_ptr<SpriteInstance>& clip, uint32_t event);
+    void queueUnload(const std::shared_ptr<SpriteInstance>& clip, int nesting);
     bool hasAncestorTimeline(const TimelineDef& def) const;
 
     const TimelineDef& timeline_;
@@ -107,6 +121,7 @@ private:
     int currentFrame_ = 0;
     bool playing_ = true;
     bool loop_ = true;
+    ButtonState pointerState_ = ButtonState::Idle;
     std::map<int, std::shared_ptr<DisplayObject>> children_;
 };
 

@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "ClipEvent.h"
 #include "Geometry.h"
 
 namespace swf {
@@ -45,8 +46,8 @@ struct PlaceObject {
     std::optional<uint16_t> clipDepth;
     std::optional<BlendMode> blendMode;
     std::optional<bool> cacheAsBitmap;
-    std::span<const uint8_t> filters;      // raw filter list, not interpreted yet
-    std::span<const uint8_t> clipActions;  // raw clip action records for the interpreter
+    std::span<const uint8_t> filters;     // raw filter list, not interpreted yet
+    std::vector<ClipAction> clipActions;  // handlers of a placed sprite, in record order
 };
 
 struct RemoveObject {

@@ -5,6 +5,7 @@
 //   runActions(frame DoAction body, clip)          after the frame's display list is built
 //   runActions(DoInitAction body after SpriteID, clip)   once, before the frame's DoActions
 //   runActions(button condition actions, parent timeline of the button)
+//   runActions(a placed clip's clip actions for an event, that clip)
 //   callMethod(clipObject(clip), "onEnterFrame", {}) for event handler functions
 // Call newFrame() once per tick: the action budget is counted per frame.
 //

@@ -27,6 +27,8 @@ public:
         auto s = sprite_.lock();
         return s && !s->removed() ? s : nullptr;
     }
+    // The instance is gone for good (a removed one lives on while its unload runs).
+    bool expired() const { return sprite_.expired(); }
     std::shared_ptr<Clip> parent() const override {
         auto s = sprite();
         auto p = s ? spriteOf(s->parent()) : nullptr;
@@ -100,6 +102,10 @@ public:
                 return "";
             case ClipProperty::DropTarget:
                 return "";
+            case ClipProperty::XMouse:
+                return host_.pointerIn(*s).x / 20.0;
+            case ClipProperty::YMouse:
+                return host_.pointerIn(*s).y / 20.0;
             default:
                 return 0.0;
         }
@@ -162,10 +168,18 @@ private:
 
 TimelineHost::TimelineHost(Player& player)
     : player_(player), vm_(std::make_unique<Interpreter>(*this, player.movie().version())) {
-    player_.onScripts = [this](Player&) { runQueuedScripts(); };
+    player_.onScripts = [this](Player&) { runTick(); };
     player_.onButtonActions = [this](std::span<const uint8_t> actions, SpriteInstance& parent) {
         runButtonActions(actions, parent);
     };
+    player_.onInputEvent = [this](uint32_t event, uint8_t keyCode) {
+        runInputEvent(event, keyCode);
+    };
+    player_.onClipEvent = [this](SpriteInstance& clip, uint32_t event) {
+        runPointerEvent(clip, event);
+    };
+    player_.clipTakesPointer = [this](const SpriteInstance& clip) { return takesPointer(clip); };
+    player_.hasFrameHandlers = [this] { return hasFrameHandlers(); };
     player_.root().context().textVariable = [this](SpriteInstance& clip, const std::string& name) {
         return textVariable(clip, name);
     };
@@ -174,25 +188,36 @@ TimelineHost::TimelineHost(Player& player)
 TimelineHost::~TimelineHost() {
     player_.onScripts = nullptr;
     player_.onButtonActions = nullptr;
+    player_.onInputEvent = nullptr;
+    player_.onClipEvent = nullptr;
+    player_.clipTakesPointer = nullptr;
+    player_.hasFrameHandlers = nullptr;
     player_.root().context().textVariable = nullptr;
 }
 
 std::shared_ptr<Clip> TimelineHost::clipFor(SpriteInstance& sprite) {
-    // Drop the entries of instances that are gone, so an address reused later is not mistaken.
-    for (auto it = clips_.begin(); it != clips_.end();) {
-        auto* c = static_cast<SpriteClip*>(it->second.get());
-        it = c->sprite() ? std::next(it) : clips_.erase(it);
+    // An entry whose instance is gone may sit at an address a new instance took: it is replaced.
+    auto it = clips_.find(&sprite);
+    if (it != clips_.end() && !static_cast<SpriteClip&>(*it->second).expired()) return it->second;
+    // Entries of instances that are gone are dropped now and then, not on every look-up.
+    if (clips_.size() >= purgeClipsAt_) {
+        std::erase_if(clips_, [](const auto& entry) {
+            return static_cast<SpriteClip&>(*entry.second).expired();
+        });
+        purgeClipsAt_ = std::max<size_t>(64, clips_.size() * 2);
     }
-    auto& slot = clips_[&sprite];
-    if (!slot) {
-        auto shared = std::static_pointer_cast<SpriteInstance>(sprite.shared_from_this());
-        slot = std::make_shared<SpriteClip>(*this, shared, vm_ && vm_->caseSensitive());
-    }
-    return slot;
+    auto shared = std::static_pointer_cast<SpriteInstance>(sprite.shared_from_this());
+    auto clip = std::make_shared<SpriteClip>(*this, shared, vm_ && vm_->caseSensitive());
+    clips_[&sprite] = clip;
+    return clip;
 }
 
 void TimelineHost::runQueuedScripts() {
     vm_->newFrame();
+    drainQueue();
+}
+
+void TimelineHost::drainQueue() {
     // Scripts may go to other frames, which queues their scripts; a bounded number of rounds.
     for (int round = 0; round < 16; ++round) {
         auto scripts = player_.takeQueuedScripts();
@@ -200,16 +225,26 @@ void TimelineHost::runQueuedScripts() {
         std::stable_partition(scripts.begin(), scripts.end(), [](const QueuedScript& s) {
             return s.kind == QueuedScript::Kind::Init;
         });
+        bool ran = false;
         for (const auto& s : scripts) {
             auto sprite = s.clip.lock();
-            if (!sprite || sprite->removed()) continue;
+            if (!sprite) continue;
+            if (s.kind == QueuedScript::Kind::ClipEvent) {
+                // An unloading clip is off the display list already; other events want it on.
+                if (!sprite->removed() || s.event == clip_event::kUnload)
+                    ran = runClipEvent(*sprite, s.event) || ran;
+                continue;
+            }
+            if (sprite->removed()) continue;
             const auto clip = clipFor(*sprite);
             if (s.kind == QueuedScript::Kind::Init && s.initActions)
                 vm_->runActions(s.initActions->bytes, clip);
             else if (s.actions)
                 vm_->runActions(s.actions->bytes, clip);
+            ran = true;
         }
-        player_.markChanged();
+        // Scripts may change what edit texts bound to variables show.
+        if (ran) player_.markChanged();
     }
 }
 
@@ -241,6 +276,8 @@ void TimelineHost::cloneSprite(Clip& source, const std::string& name, int depth)
     if (!copy) return;
     copy->setMatrix(s->matrix());
     copy->setColorTransform(s->colorTransform());
+    // Its load event is still queued: the copied handlers hear it.
+    copy->setClipActions(s->clipActions());
 }
 
 void TimelineHost::removeSprite(Clip& clip) {

@@ -8,15 +8,21 @@
 //   scripts.runQueuedScripts();                  // frame 1's scripts, once the handlers are set
 //   player->play(); player->tick(); ...          // each tick's queued scripts run in the tick
 //
-// Button condition actions reach the interpreter through Player::onButtonActions.
+// Button condition actions reach the interpreter through Player::onButtonActions, clip events
+// (clip actions of placements and handler functions such as onEnterFrame) through the Player's
+// clip event hooks.
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "Geometry.h"
 #include "Host.h"
 #include "Interpreter.h"
 
@@ -35,9 +41,14 @@ public:
     Interpreter& interpreter() { return *vm_; }
     // The Clip that stands for a sprite instance (one per instance, for as long as it lives).
     std::shared_ptr<Clip> clipFor(SpriteInstance& sprite);
-    // Runs what the timelines queued (DoInitAction first, then DoAction), including the scripts
-    // of frames that those scripts go to.
+    // Runs what the timelines queued (DoInitAction first, then load and unload events and
+    // DoAction in the order they were queued), including the scripts of frames that those
+    // scripts go to.
     void runQueuedScripts();
+    // A tick's script step (TimelineEvents.cpp): enterFrame handlers of every clip on stage, then
+    // the queued scripts. Clips placed by this tick's advance wait for their load event and
+    // start their enterFrame with the next tick.
+    void runTick();
 
     // trace() lines; stderr when unset.
     std::function<void(const std::string&)> onTrace;
@@ -56,13 +67,34 @@ public:
     // A button's actions in the timeline holding it, then the frame scripts they queued.
     void runButtonActions(std::span<const uint8_t> actions, SpriteInstance& parent);
     double elapsedMs() override;
+    // Where the Player's pointer is in `sprite`'s own coordinates (twips).
+    Point pointerIn(const SpriteInstance& sprite) const;
     // The value an edit text bound to `name` (a variable of `clip`, or a path to one) shows.
     std::optional<std::string> textVariable(SpriteInstance& clip, const std::string& name);
 
 private:
+    // Clip events (TimelineEvents.cpp).
+    // Runs `sprite`'s clip actions for `event` (key-press ones only for `keyCode`), then its
+    // handler function; true when something ran.
+    bool runClipEvent(SpriteInstance& sprite, uint32_t event, uint8_t keyCode = 0);
+    // A mouse or key event for every clip on stage.
+    void runInputEvent(uint32_t event, uint8_t keyCode);
+    // A button-like event of one clip.
+    void runPointerEvent(SpriteInstance& sprite, uint32_t event);
+    // Whether `sprite`'s script object has (or inherits) a member `name`; a clip no script has
+    // touched yet can only inherit one.
+    bool hasHandler(const SpriteInstance& sprite, std::string_view name);
+    bool takesPointer(const SpriteInstance& sprite);
+    bool hasFrameHandlers();
+    // Every clip on stage, each before the clips inside it, siblings by depth.
+    std::vector<std::shared_ptr<SpriteInstance>> stageClips();
+    // runQueuedScripts without starting a new action budget.
+    void drainQueue();
+
     Player& player_;
     std::unique_ptr<Interpreter> vm_;
     std::map<const SpriteInstance*, std::shared_ptr<Clip>> clips_;
+    size_t purgeClipsAt_ = 64;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 

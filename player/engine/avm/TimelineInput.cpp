@@ -1,4 +1,4 @@
-// The script host's side of input: button actions and drags.
+// The script host's side of input: button actions, drags and where the pointer is.
 #include "Player.h"
 #include "SpriteInstance.h"
 #include "TimelineHost.h"
@@ -28,6 +28,12 @@ void TimelineHost::startDrag(Clip& clip, bool lockCenter, std::optional<DragBoun
 
 void TimelineHost::endDrag() {
     player_.endDrag();
+}
+
+Point TimelineHost::pointerIn(const SpriteInstance& sprite) const {
+    const Matrix toStage = sprite.stageMatrix();
+    if (toStage.determinant() == 0) return {};
+    return toStage.inverted().apply(player_.pointer());
 }
 
 }  // namespace swf::avm
