@@ -53,6 +53,8 @@ TForm::TForm(int designLeft, int designTop, int designWidth, int designHeight,
     move(designLeft, designTop);
     resize(designWidth - kFrameWidth, designHeight - kFrameHeight);
     ApplyWindowFlags();
+    keepTimer_.setInterval(100);
+    connect(&keepTimer_, &QTimer::timeout, this, [this] { KeepGeometry(true); });
 }
 
 void TForm::SetClientWidth(int value) {
@@ -71,6 +73,8 @@ void TForm::SetClientSize(QSize size) {
         return;
     }
     // A fixed-size window is held at its old size by its own limits until they are lifted.
+    // Given while the window manager settles, it is the size to keep from now on.
+    if (geometryToKeep_) geometryToKeep_->size = size;
     LiftSizeLimits();
     resize(size);
     ApplySizeConstraints();
@@ -78,10 +82,17 @@ void TForm::SetClientSize(QSize size) {
 }
 
 int TForm::Top() const {
-    return frameGeometry().top();
+    return FramePlace().y();
 }
 int TForm::Left() const {
-    return frameGeometry().left();
+    return FramePlace().x();
+}
+
+QPoint TForm::FramePlace() const {
+    // While the window manager settles, the place asked for is the place: the window system
+    // reports it only later.
+    if (geometryToKeep_ && geometryToKeep_->place) return *geometryToKeep_->place;
+    return frameGeometry().topLeft();
 }
 
 void TForm::SetTop(int value) {
@@ -97,6 +108,11 @@ void TForm::MoveTo(QPoint place) {
     // Like a size, a place given to a maximized window waits for the normal state.
     if (WindowState() != wsNormal) {
         normalPlace_ = place;
+        return;
+    }
+    if (geometryToKeep_) {
+        geometryToKeep_->place = place;
+        PlaceFrameAt(place);
         return;
     }
     move(place);
@@ -122,6 +138,7 @@ TWindowState TForm::WindowState() const {
 }
 
 void TForm::SetWindowState(TWindowState value) {
+    StopKeepingGeometry();
     const TWindowState old = WindowState();
     Qt::WindowStates state =
         windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen);
@@ -133,11 +150,13 @@ void TForm::SetWindowState(TWindowState value) {
     setWindowState(state);
     if (value == wsNormal && old != wsNormal) {
         if (normalSize_) resize(*normalSize_);
-        if (normalPlace_) {
-            PlaceFrameAt(*normalPlace_);
-            // The window manager frames the window again on its own time; until it has, the
-            // place is measured against the wrong frame.
-            placeToKeep_ = normalPlace_;
+        if (normalPlace_) PlaceFrameAt(*normalPlace_);
+        if (normalSize_ || normalPlace_) {
+            geometryToKeep_.emplace();
+            geometryToKeep_->place = normalPlace_;
+            geometryToKeep_->size = normalSize_;
+            geometryToKeep_->since.start();
+            keepTimer_.start();
         }
         normalSize_.reset();
         normalPlace_.reset();
@@ -232,22 +251,50 @@ void TForm::NotifyResize() {
 
 void TForm::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    KeepPlace();
+    KeepGeometry(false);
     NotifyResize();
 }
 
 void TForm::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
-    KeepPlace();
+    KeepGeometry(false);
 }
 
-void TForm::KeepPlace() {
-    if (!placeToKeep_ || WindowState() != wsNormal) return;
-    const bool framed = frameGeometry() != geometry();
-    if (borderStyle_ != bsNone && !framed) return;
-    const QPoint place = *placeToKeep_;
-    placeToKeep_.reset();
-    if (frameGeometry().topLeft() != place) PlaceFrameAt(place);
+void TForm::KeepGeometry(bool onTimer) {
+    if (!geometryToKeep_ || WindowState() != wsNormal) return;
+    // Long enough for a window manager to settle, short enough not to fight the user for long.
+    constexpr qint64 kSettleMs = 1500;
+    constexpr int kMaxCorrections = 4;
+    GeometryToKeep& keep = *geometryToKeep_;
+    if (keep.since.elapsed() > kSettleMs || keep.corrections >= kMaxCorrections) {
+        StopKeepingGeometry();
+        return;
+    }
+    // The window system's account of the frame: the widget's catches up only on a move.
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    // A bordered window's place means its frame's place, known once it is framed again.
+    if (borderStyle_ != bsNone && frame.isNull()) return;
+    const QPoint frameTopLeft = geometry().topLeft() - QPoint(frame.left(), frame.top());
+    const bool wrongSize = keep.size && size() != *keep.size;
+    const bool wrongPlace = keep.place && frameTopLeft != *keep.place;
+    if (!wrongSize && !wrongPlace) {
+        // Right on two looks in a row: settled. From here on a change is the user's.
+        if (onTimer && ++keep.rightLooks >= 2) StopKeepingGeometry();
+        return;
+    }
+    keep.rightLooks = 0;
+    ++keep.corrections;
+    if (wrongSize) {
+        LiftSizeLimits();
+        resize(*keep.size);
+        ApplySizeConstraints();
+    }
+    if (wrongPlace) PlaceFrameAt(*keep.place);
+}
+
+void TForm::StopKeepingGeometry() {
+    geometryToKeep_.reset();
+    keepTimer_.stop();
 }
 
 void TForm::PlaceFrameAt(QPoint place) {
@@ -255,9 +302,9 @@ void TForm::PlaceFrameAt(QPoint place) {
         move(place);
         return;
     }
-    // The window system's own account of the frame: the widget's catches up only later.
-    const QMargins frame = windowHandle()->frameMargins();
-    setGeometry(QRect(place + QPoint(frame.left(), frame.top()), size()));
+    // Asked for as the frame's place, the window manager puts the frame there whatever frame it
+    // gives the window; the frame this side knows of may still be the one of another state.
+    windowHandle()->setFramePosition(place);
 }
 
 void TForm::closeEvent(QCloseEvent* event) {

@@ -2,6 +2,8 @@
 // The form layer: one top-level window in the vocabulary the shell speaks (client size, top, left,
 // caption, border style and icons, position policy, window state), mapped onto a QWidget here and
 // nowhere else.
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -86,7 +88,9 @@ private:
     void ApplySizeConstraints();
     void LiftSizeLimits();
     void PlaceForFirstShowing();
-    void KeepPlace();
+    QPoint FramePlace() const;
+    void KeepGeometry(bool onTimer);
+    void StopKeepingGeometry();
     void PlaceFrameAt(QPoint place);
     bool FixedSize() const;
 
@@ -101,7 +105,17 @@ private:
     // window is normal again.
     std::optional<QPoint> normalPlace_;
     std::optional<QSize> normalSize_;
-    // A place given back to a window leaving the maximized state, held until the window manager
-    // has framed the window again.
-    std::optional<QPoint> placeToKeep_;
+    // The place and size given back to a window leaving the maximized state. Around that change
+    // the window manager frames the window again and may restore a geometry it remembers, at a
+    // time of its choosing; for a short while whatever it does is put right again.
+    struct GeometryToKeep {
+        std::optional<QPoint> place;
+        std::optional<QSize> size;
+        QElapsedTimer since;
+        int corrections = 0;
+        int rightLooks = 0;
+    };
+    std::optional<GeometryToKeep> geometryToKeep_;
+    // Framing again may move nothing this side sees, so the geometry is also looked at on a timer.
+    QTimer keepTimer_;
 };

@@ -117,4 +117,67 @@ read -r _ _ decorations <<<"$(motif_hints)"
 [[ $(xdotool getwindowname "$WINDOW") == "Full Screen" ]] || fail "full: caption"
 close_copy full
 
+# Round trips through full screen with the demo's "Full screen" and "Window" buttons (the first
+# two of its row, centred at stage pixels (39, 320) and (105, 320)): each return gives the window
+# the same place and size, whether it started full screen, normal or maximized.
+click_stage() {  # click_stage X Y: a stage pixel of the demo, scaled to fit and centred
+    local x y
+    read -r x y < <(client_size | awk -F x -v sx="$1" -v sy="$2" '{
+        s = $1 / 540 < $2 / 390 ? $1 / 540 : $2 / 390
+        printf "%d %d\n", ($1 - 540 * s) / 2 + sx * s, ($2 - 390 * s) / 2 + sy * s }')
+    xdotool mousemove --window "$WINDOW" "$x" "$y" click 1
+}
+await_geometry() {  # await_geometry PLACE SIZE
+    for _ in $(seq 50); do
+        [[ $(client_place) == "$1" && $(client_size) == "$2" ]] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+round_trips() {  # round_trips NAME PLACE SIZE: full screen and back twice
+    local i
+    for i in 1 2; do
+        [[ $(client_size) == 1024x768 ]] || click_stage 39 320
+        await_geometry 0,0 1024x768 || fail "$1: not full screen ($i): $(client_place) $(client_size)"
+        sleep 0.3
+        click_stage 105 320
+        await_geometry "$2" "$3" || fail "$1: back from full screen ($i) at $(client_place) $(client_size), expected $2 $3"
+        sleep 0.5
+        [[ $(client_place) == "$2" && $(client_size) == "$3" ]] ||
+            fail "$1: moved after coming back ($i): $(client_place) $(client_size)"
+    done
+}
+frame_offset() {  # the client's offset in its frame: "LEFT TOP"
+    xprop -id "$WINDOW" _NET_FRAME_EXTENTS | sed -n 's/.*= \([0-9]*\), [0-9]*, \([0-9]*\), .*/\1 \2/p'
+}
+
+# Started full screen: back at the designed place (the frame's corner at 192, 127).
+run_copy tripfull --width 540 --height 390 --title trips --border 2 --position 4 --fullscreen 1
+await_geometry 0,0 1024x768 || fail "tripfull: not full screen at start"
+click_stage 105 320
+for _ in $(seq 50); do [[ $(client_size) == 540x390 ]] && break; sleep 0.1; done
+sleep 0.5
+read -r left top < <(frame_offset)
+designed="$((192 + left)),$((127 + top))"
+[[ $(client_place) == "$designed" ]] || fail "tripfull: first return at $(client_place), expected $designed"
+round_trips tripfull "$designed" 540x390
+close_copy tripfull
+
+# Started normal and centred: back where it was.
+run_copy tripnormal --width 540 --height 390 --title trips --border 3 --position 4
+sleep 0.5
+place=$(client_place)
+round_trips tripnormal "$place" 540x390
+close_copy tripnormal
+
+# Maximized: back at the maximized place and size, as a normal window.
+run_copy tripmax --width 540 --height 390 --title trips --border 3 --position 4 --maximize 1
+wmctrl -i -r "$WINDOW" -b add,maximized_vert,maximized_horz
+for _ in $(seq 50); do [[ $(client_size) != 540x390 ]] && break; sleep 0.1; done
+sleep 0.5
+place=$(client_place) size=$(client_size)
+[[ $size != 540x390 ]] || fail "tripmax: the window manager did not maximize the window"
+round_trips tripmax "$place" "$size"
+close_copy tripmax
+
 echo "e2e window settings: ok"

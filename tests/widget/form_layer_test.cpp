@@ -48,7 +48,9 @@ TEST_P(BorderStyles, ShowTheirButtonsAndSizeLimits) {
     EXPECT_EQ(flags.testFlag(Qt::WindowCloseButtonHint), b.close);
     EXPECT_EQ(form->size(), QSize(300, 200));
     EXPECT_EQ(form->minimumSize() == form->maximumSize(), b.fixed);
-    if (b.fixed) EXPECT_EQ(form->maximumSize(), QSize(300, 200));
+    if (b.fixed) {
+        EXPECT_EQ(form->maximumSize(), QSize(300, 200));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
