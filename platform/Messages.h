@@ -1,6 +1,6 @@
 #pragma once
-// Window messages as the player control's handler sees them: mouse input from the window system
-// and the application's own notifications.
+// Window messages as the player control's handler sees them: mouse and keyboard input from the
+// window system and the application's own notifications.
 #include <cstdint>
 
 struct TMessage {
@@ -10,6 +10,11 @@ struct TMessage {
     intptr_t Result = 0;
 };
 
+// Keyboard: WM_KEYDOWN and WM_KEYUP carry a virtual key code (below) in WParam, WM_CHAR the
+// character typed.
+inline constexpr uint32_t WM_KEYDOWN = 0x0100;
+inline constexpr uint32_t WM_KEYUP = 0x0101;
+inline constexpr uint32_t WM_CHAR = 0x0102;
 inline constexpr uint32_t WM_MOUSEMOVE = 0x0200;
 inline constexpr uint32_t WM_LBUTTONDOWN = 0x0201;
 inline constexpr uint32_t WM_LBUTTONUP = 0x0202;
@@ -25,5 +30,28 @@ inline intptr_t MakeMousePos(int x, int y) {
     return static_cast<intptr_t>((static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16) |
                                  static_cast<uint16_t>(x));
 }
-inline int MouseX(intptr_t lParam) { return static_cast<int16_t>(lParam & 0xFFFF); }
-inline int MouseY(intptr_t lParam) { return static_cast<int16_t>((lParam >> 16) & 0xFFFF); }
+inline int MouseX(intptr_t lParam) {
+    return static_cast<int16_t>(lParam & 0xFFFF);
+}
+inline int MouseY(intptr_t lParam) {
+    return static_cast<int16_t>((lParam >> 16) & 0xFFFF);
+}
+
+// Virtual key codes of the keys a movie can react to by name; letters and digits are their
+// upper-case ASCII codes.
+enum VirtualKey : uintptr_t {
+    VK_BACK = 0x08,
+    VK_TAB = 0x09,
+    VK_RETURN = 0x0D,
+    VK_ESCAPE = 0x1B,
+    VK_PRIOR = 0x21,
+    VK_NEXT = 0x22,
+    VK_END = 0x23,
+    VK_HOME = 0x24,
+    VK_LEFT = 0x25,
+    VK_UP = 0x26,
+    VK_RIGHT = 0x27,
+    VK_DOWN = 0x28,
+    VK_INSERT = 0x2D,
+    VK_DELETE = 0x2E,
+};

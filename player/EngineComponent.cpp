@@ -1,14 +1,15 @@
 #include "EngineComponent.h"
 
-#include <QFile>
 #include <QDesktopServices>
+#include <QFile>
 #include <QMenu>
-#include <QUrl>
 #include <QPainter>
+#include <QUrl>
 
 #include <algorithm>
 
 #include "Exceptions.h"
+#include "KeyInput.h"
 #include "MovieError.h"
 #include "QPainterRenderer.h"
 #include "SavedState.h"
@@ -52,8 +53,9 @@ void EngineComponent::LoadSavedState(std::span<const uint8_t> bytes) {
     playOnLoad_ = state.Boolean(kPlay).value_or(true);
     loop_ = state.Boolean(kLoop).value_or(true);
     menu_ = state.Boolean(kMenu).value_or(true);
-    highQuality_ = state.String(kQuality).value_or(QStringLiteral("High")).compare(
-                       QLatin1String("Low"), Qt::CaseInsensitive) != 0;
+    highQuality_ = state.String(kQuality)
+                       .value_or(QStringLiteral("High"))
+                       .compare(QLatin1String("Low"), Qt::CaseInsensitive) != 0;
     scaleMode_ = ScaleModeFromName(state.String(kScaleMode).value_or(QString()));
 }
 
@@ -79,8 +81,8 @@ void EngineComponent::SetMovie(const QString& path) {
     try {
         paths_ = {};
         scripts_.reset();
-        player_ = swf::Player::load(
-            std::span(reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size())));
+        player_ = swf::Player::load(std::span(reinterpret_cast<const uint8_t*>(bytes.constData()),
+                                              static_cast<size_t>(bytes.size())));
     } catch (const swf::MovieError& e) {
         scripts_.reset();
         player_.reset();
@@ -139,10 +141,17 @@ swf::Matrix EngineComponent::StageToDevice(QSize size) const {
     const double h = std::max(1, stage.height()) / 20.0;
     double sx = 1, sy = 1;
     switch (scaleMode_) {
-        case 0: sx = sy = std::min(size.width() / w, size.height() / h); break;
-        case 1: sx = sy = std::max(size.width() / w, size.height() / h); break;
-        case 2: sx = size.width() / w, sy = size.height() / h; break;
-        default: break;
+        case 0:
+            sx = sy = std::min(size.width() / w, size.height() / h);
+            break;
+        case 1:
+            sx = sy = std::max(size.width() / w, size.height() / h);
+            break;
+        case 2:
+            sx = size.width() / w, sy = size.height() / h;
+            break;
+        default:
+            break;
     }
     swf::Matrix m;
     m.a = sx / 20.0;
@@ -157,24 +166,33 @@ void EngineComponent::Paint(QPainter& painter, QRect bounds) {
         painter.fillRect(bounds, Qt::white);
         return;
     }
-    swfqt::QPainterRenderer renderer(
-        painter, bounds, highQuality_ ? swfqt::QPainterRenderer::Quality::High : swfqt::QPainterRenderer::Quality::Low,
-        &paths_);
+    swfqt::QPainterRenderer renderer(painter, bounds,
+                                     highQuality_ ? swfqt::QPainterRenderer::Quality::High
+                                                  : swfqt::QPainterRenderer::Quality::Low,
+                                     &paths_);
     player_->render(renderer, StageToDevice(bounds.size()));
     probe::Reached("paint");
 }
 
 void EngineComponent::WindowProc(TMessage& message) {
     if (message.Msg == WM_RBUTTONDOWN && menu_ && window_)
-        ShowContextMenu(window_->mapToGlobal(QPoint(MouseX(message.LParam), MouseY(message.LParam))));
-    const bool pointer = message.Msg == WM_MOUSEMOVE || message.Msg == WM_LBUTTONDOWN ||
-                         message.Msg == WM_LBUTTONUP;
+        ShowContextMenu(
+            window_->mapToGlobal(QPoint(MouseX(message.LParam), MouseY(message.LParam))));
+    if (const auto key = MovieKeyCode(message); key && player_) {
+        const bool changed =
+            message.Msg == WM_KEYUP ? player_->keyRelease(*key) : player_->keyPress(*key);
+        if (changed && window_) window_->update();
+        UpdateTimer();
+        return;
+    }
+    const bool pointer =
+        message.Msg == WM_MOUSEMOVE || message.Msg == WM_LBUTTONDOWN || message.Msg == WM_LBUTTONUP;
     if (!pointer || !player_ || !window_) return;
     // The movie sees the pointer in stage twips: undo the placement the frame is drawn with.
     const swf::Point at = StageToDevice(window_->size())
                               .inverted()
                               .apply(swf::Point{static_cast<double>(MouseX(message.LParam)),
-                                      static_cast<double>(MouseY(message.LParam))});
+                                                static_cast<double>(MouseY(message.LParam))});
     bool changed = player_->pointerMove(at.x, at.y);
     if (message.Msg == WM_LBUTTONDOWN) changed = player_->pointerDown() || changed;
     if (message.Msg == WM_LBUTTONUP) changed = player_->pointerUp() || changed;

@@ -7,12 +7,15 @@
 
 #include "Application.h"
 #include "Exceptions.h"
+#include "KeyInput.h"
 
 TMoviePlayer::TMoviePlayer(QWidget* parent, std::span<const uint8_t> controlData,
                            MoviePlayerFactory factory)
     : QWidget(parent), component_(factory()), controlData_(controlData.begin(), controlData.end()) {
     if (!component_) throw EOleError("Class not registered");
     setMouseTracking(true);
+    // The movie takes the keyboard: the window gives the focus to its first such child.
+    setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
@@ -71,7 +74,16 @@ int TMoviePlayer::HimetricToPixels(int himetric) const {
 bool TMoviePlayer::event(QEvent* e) {
     uint32_t msg = 0;
     switch (e->type()) {
-        case QEvent::MouseMove: msg = WM_MOUSEMOVE; break;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: {
+            // Tab and backtab included: the movie has the keyboard, not focus navigation.
+            for (TMessage message : KeyMessages(*static_cast<QKeyEvent*>(e)))
+                Guarded([&] { WndProc(message); });
+            return true;
+        }
+        case QEvent::MouseMove:
+            msg = WM_MOUSEMOVE;
+            break;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick: {
@@ -80,10 +92,12 @@ bool TMoviePlayer::event(QEvent* e) {
             if (!left && me->button() != Qt::RightButton) return QWidget::event(e);
             if (e->type() == QEvent::MouseButtonPress) msg = left ? WM_LBUTTONDOWN : WM_RBUTTONDOWN;
             if (e->type() == QEvent::MouseButtonRelease) msg = left ? WM_LBUTTONUP : WM_RBUTTONUP;
-            if (e->type() == QEvent::MouseButtonDblClick) msg = left ? WM_LBUTTONDBLCLK : WM_RBUTTONDBLCLK;
+            if (e->type() == QEvent::MouseButtonDblClick)
+                msg = left ? WM_LBUTTONDBLCLK : WM_RBUTTONDBLCLK;
             break;
         }
-        default: return QWidget::event(e);
+        default:
+            return QWidget::event(e);
     }
     const auto* me = static_cast<QMouseEvent*>(e);
     const QPoint pos = me->position().toPoint();
