@@ -51,11 +51,13 @@ void WriteMovieFile(const std::string& path) {
     SaveResourceToFile("SWFMOVIE", "MOVIE", path);
 }
 
-void SaveResourceToFile(const std::string& name, const std::string& type, const std::string& fileName) {
-    const std::vector<uint8_t> bytes = FindResource(name, type);
+void SaveResourceToFile(const std::string& name, const std::string& type,
+                        const std::string& fileName) {
+    const std::vector<uint8_t>& bytes = FindResource(name, type);
     // Exclusive and without following links: a name planted in a shared folder between the
     // deletion above and this point cannot redirect the write.
-    const int fd = ::open(fileName.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd =
+        ::open(fileName.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         throw EFCreateError("Cannot create file \"" + fileName + "\". " + SystemReason(errno));
     size_t written = 0;

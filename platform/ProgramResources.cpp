@@ -17,10 +17,12 @@ const bundle::ResourceBundle& ProgramResources() {
     return *resources;
 }
 
-void UseProgramResources(bundle::ResourceBundle resources) { Loaded() = std::move(resources); }
+void UseProgramResources(bundle::ResourceBundle resources) {
+    Loaded() = std::move(resources);
+}
 
-std::vector<uint8_t> FindResource(const std::string& name, const std::string& type) {
-    auto bytes = ProgramResources().item({type, name});
+const std::vector<uint8_t>& FindResource(const std::string& name, const std::string& type) {
+    const auto* bytes = ProgramResources().find({type, name});
     if (!bytes) throw EResNotFound("Resource " + name + " not found");
-    return std::move(*bytes);
+    return *bytes;
 }

@@ -9,5 +9,6 @@ const bundle::ResourceBundle& ProgramResources();
 // Replaces what ProgramResources() returns (tests run without a stamped executable).
 void UseProgramResources(bundle::ResourceBundle resources);
 
-// A binary item of the program's own resources. Throws EResNotFound ("Resource %s not found").
-std::vector<uint8_t> FindResource(const std::string& name, const std::string& type);
+// A binary item of the program's own resources, valid until they are replaced. Throws
+// EResNotFound ("Resource %s not found").
+const std::vector<uint8_t>& FindResource(const std::string& name, const std::string& type);

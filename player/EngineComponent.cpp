@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "Exceptions.h"
+#include "FileBytes.h"
 #include "KeyInput.h"
 #include "MovieError.h"
 #include "QPainterRenderer.h"
@@ -77,12 +78,16 @@ void EngineComponent::SetMovie(const QString& path) {
                             .arg(path, file.errorString())
                             .toLocal8Bit()
                             .toStdString());
-    const QByteArray bytes = file.readAll();
+    auto bytes = ReadRestOfFile(file);
+    if (!bytes)
+        throw EOleError(QStringLiteral("Cannot read the movie \"%1\": %2")
+                            .arg(path, file.errorString())
+                            .toLocal8Bit()
+                            .toStdString());
     try {
         paths_ = {};
         scripts_.reset();
-        player_ = swf::Player::load(std::span(reinterpret_cast<const uint8_t*>(bytes.constData()),
-                                              static_cast<size_t>(bytes.size())));
+        player_ = swf::Player::load(std::move(*bytes));
     } catch (const swf::MovieError& e) {
         scripts_.reset();
         player_.reset();

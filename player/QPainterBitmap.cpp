@@ -31,15 +31,15 @@ QImage imageFor(const swf::Bitmap& bitmap, const swf::ColorTransform& cx) {
 }
 
 QBrush bitmapBrush(const swf::FillStyle& fill, const swf::ColorTransform& cx) {
-    if (!fill.bitmap || fill.bitmap->pixels.empty()) return QBrush(Qt::NoBrush);
-    QBrush brush(imageFor(*fill.bitmap, cx));
+    if (!fill.bitmap || fill.bitmap->image().pixels.empty()) return QBrush(Qt::NoBrush);
+    QBrush brush(imageFor(fill.bitmap->image(), cx));
     brush.setTransform(toQTransform(fill.matrix));
     return brush;
 }
 
 void QPainterRenderer::fillBitmap(const QPainterPath& path, const swf::Matrix& toDevice,
                                   const swf::FillStyle& fill, const swf::ColorTransform& cx) {
-    if (!fill.bitmap || fill.bitmap->pixels.empty()) return;
+    if (!fill.bitmap || fill.bitmap->image().pixels.empty()) return;
     painter_.save();
     painter_.setRenderHint(QPainter::SmoothPixmapTransform,
                            painter_.testRenderHint(QPainter::Antialiasing) && fill.bitmapSmooth);
@@ -50,7 +50,7 @@ void QPainterRenderer::fillBitmap(const QPainterPath& path, const swf::Matrix& t
         // Drawn once within the path; outside the image the path shows nothing.
         painter_.setClipPath(path, Qt::IntersectClip);
         painter_.setTransform(toQTransform(toDevice * fill.matrix));
-        painter_.drawImage(QPointF(0, 0), imageFor(*fill.bitmap, cx));
+        painter_.drawImage(QPointF(0, 0), imageFor(fill.bitmap->image(), cx));
     }
     painter_.restore();
 }

@@ -4,7 +4,9 @@
 
 #include <cstring>
 #include <fstream>
-#include <iterator>
+#include <span>
+
+#include "PopulatedBuffer.h"
 
 namespace bundle {
 namespace {
@@ -42,10 +44,9 @@ uint32_t crcOf(const uint8_t* data, size_t size) {
     return static_cast<uint32_t>(crc);
 }
 
-// Finds a consistent trailer at the end of `file`.
-std::optional<Trailer> findTrailer(const std::vector<uint8_t>& file) {
-    if (file.size() < kTrailerSize) return std::nullopt;
-    const uint8_t* t = file.data() + file.size() - kTrailerSize;
+// The trailer's fields when its magic and version are right and its bundle fits in a file of
+// `fileSize` bytes; the directory is not checked yet.
+std::optional<Trailer> readTrailer(const uint8_t* t, uint64_t fileSize) {
     if (std::memcmp(t, kMagic, sizeof kMagic) != 0) return std::nullopt;
     if (readLe(t + 8, 4) != kFormatVersion) return std::nullopt;
     Trailer tr;
@@ -53,25 +54,40 @@ std::optional<Trailer> findTrailer(const std::vector<uint8_t>& file) {
     tr.bundleStart = readLe(t + 16, 8);
     tr.directoryOffset = readLe(t + 24, 8);
     tr.directorySize = readLe(t + 32, 8);
-    const uint64_t bundleEnd = file.size() - kTrailerSize;
+    const uint64_t bundleEnd = fileSize - kTrailerSize;
     if (tr.bundleStart > bundleEnd) return std::nullopt;
     const uint64_t available = bundleEnd - tr.bundleStart;
     if (tr.directoryOffset > available || tr.directorySize != available - tr.directoryOffset)
         return std::nullopt;
-    const uint8_t* dir = file.data() + tr.bundleStart + tr.directoryOffset;
-    if (crcOf(dir, tr.directorySize) != tr.directoryCrc) return std::nullopt;
     return tr;
 }
 
-}  // namespace
+bool directoryIntact(std::span<const uint8_t> directory, const Trailer& trailer) {
+    return crcOf(directory.data(), directory.size()) == trailer.directoryCrc;
+}
 
-ResourceBundle ResourceBundle::parse(const std::vector<uint8_t>& file) {
-    ResourceBundle result;
-    const auto trailer = findTrailer(file);
-    if (!trailer) return result;
-    const uint8_t* base = file.data() + trailer->bundleStart;
-    const uint8_t* p = base + trailer->directoryOffset;
-    const uint8_t* end = p + trailer->directorySize;
+// Finds a consistent trailer at the end of a whole file image.
+std::optional<Trailer> findTrailer(const std::vector<uint8_t>& file) {
+    if (file.size() < kTrailerSize) return std::nullopt;
+    const auto tr = readTrailer(file.data() + file.size() - kTrailerSize, file.size());
+    if (!tr) return std::nullopt;
+    const uint8_t* dir = file.data() + tr->bundleStart + tr->directoryOffset;
+    if (!directoryIntact({dir, static_cast<size_t>(tr->directorySize)}, *tr)) return std::nullopt;
+    return tr;
+}
+
+struct Entry {
+    ItemKey key;
+    uint64_t offset = 0;  // from the bundle start
+    uint64_t size = 0;
+};
+
+// The directory's entries, each inside the item data in front of the directory; nothing when
+// anything does not add up.
+std::optional<std::vector<Entry>> readDirectory(std::span<const uint8_t> directory,
+                                                const Trailer& trailer) {
+    const uint8_t* p = directory.data();
+    const uint8_t* end = p + directory.size();
     auto need = [&](uint64_t n) { return static_cast<uint64_t>(end - p) >= n; };
     auto readString = [&](std::string& out) {
         if (!need(2)) return false;
@@ -82,34 +98,71 @@ ResourceBundle ResourceBundle::parse(const std::vector<uint8_t>& file) {
         p += len;
         return true;
     };
-    if (!need(4)) return result;
+    if (!need(4)) return std::nullopt;
     const auto count = readLe(p, 4);
     p += 4;
-    if (count > kMaxItems) return result;
+    if (count > kMaxItems) return std::nullopt;
+    std::vector<Entry> entries;
     for (uint64_t i = 0; i < count; ++i) {
-        ItemKey key;
-        if (!readString(key.type) || !readString(key.name) || !need(16)) return {};
-        const uint64_t offset = readLe(p, 8);
-        const uint64_t size = readLe(p + 8, 8);
+        Entry e;
+        if (!readString(e.key.type) || !readString(e.key.name) || !need(16)) return std::nullopt;
+        e.offset = readLe(p, 8);
+        e.size = readLe(p + 8, 8);
         p += 16;
-        if (offset > trailer->directoryOffset || size > trailer->directoryOffset - offset) return {};
-        result.items_[key].assign(base + offset, base + offset + size);
+        if (e.offset > trailer.directoryOffset || e.size > trailer.directoryOffset - e.offset)
+            return std::nullopt;
+        entries.push_back(std::move(e));
     }
+    return entries;
+}
+
+}  // namespace
+
+ResourceBundle ResourceBundle::parse(const std::vector<uint8_t>& file) {
+    const auto trailer = findTrailer(file);
+    if (!trailer) return {};
+    const uint8_t* base = file.data() + trailer->bundleStart;
+    const auto entries = readDirectory(
+        {base + trailer->directoryOffset, static_cast<size_t>(trailer->directorySize)}, *trailer);
+    if (!entries) return {};
+    ResourceBundle result;
+    for (const Entry& e : *entries)
+        result.items_[e.key].assign(base + e.offset, base + e.offset + e.size);
     return result;
 }
 
 ResourceBundle ResourceBundle::readFrom(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return {};
-    // One read into a buffer of the file's size: copying byte by byte through stream iterators
-    // made a copy carrying a large movie start several times slower.
+    // The trailer, the directory, then each item straight into its own buffer: the executable
+    // in front is never read, and a large movie is neither read nor copied twice.
+    const auto readAt = [&in](uint64_t offset, uint8_t* into, uint64_t size) {
+        in.seekg(static_cast<std::streamoff>(offset));
+        return static_cast<bool>(
+            in.read(reinterpret_cast<char*>(into), static_cast<std::streamsize>(size)));
+    };
     in.seekg(0, std::ios::end);
-    const auto size = static_cast<std::streamoff>(in.tellg());
-    if (size < 0) return {};
-    in.seekg(0);
-    std::vector<uint8_t> file(static_cast<size_t>(size));
-    if (!in.read(reinterpret_cast<char*>(file.data()), size)) return {};
-    return parse(file);
+    const auto end = static_cast<std::streamoff>(in.tellg());
+    if (end < static_cast<std::streamoff>(kTrailerSize)) return {};
+    const auto size = static_cast<uint64_t>(end);
+    uint8_t trailerBytes[kTrailerSize];
+    if (!readAt(size - kTrailerSize, trailerBytes, kTrailerSize)) return {};
+    const auto trailer = readTrailer(trailerBytes, size);
+    if (!trailer) return {};
+    std::vector<uint8_t> directory(static_cast<size_t>(trailer->directorySize));
+    if (!readAt(trailer->bundleStart + trailer->directoryOffset, directory.data(),
+                directory.size()) ||
+        !directoryIntact(directory, *trailer))
+        return {};
+    const auto entries = readDirectory(directory, *trailer);
+    if (!entries) return {};
+    ResourceBundle result;
+    for (const Entry& e : *entries) {
+        auto& bytes = result.items_[e.key];
+        ResizePopulated(bytes, static_cast<size_t>(e.size));
+        if (!readAt(trailer->bundleStart + e.offset, bytes.data(), e.size)) return {};
+    }
+    return result;
 }
 
 std::vector<uint8_t> ResourceBundle::executablePart(const std::vector<uint8_t>& file) {
@@ -119,9 +172,14 @@ std::vector<uint8_t> ResourceBundle::executablePart(const std::vector<uint8_t>& 
 }
 
 std::optional<std::vector<uint8_t>> ResourceBundle::item(const ItemKey& key) const {
+    const auto* bytes = find(key);
+    if (!bytes) return std::nullopt;
+    return *bytes;
+}
+
+const std::vector<uint8_t>* ResourceBundle::find(const ItemKey& key) const {
     const auto it = items_.find(key);
-    if (it == items_.end()) return std::nullopt;
-    return it->second;
+    return it == items_.end() ? nullptr : &it->second;
 }
 
 std::optional<std::u16string> ResourceBundle::stringEntry(int number) const {

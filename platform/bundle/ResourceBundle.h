@@ -7,7 +7,8 @@
 //   directory: u32 count, then per item: u16 type length, type bytes, u16 name length, name bytes,
 //              u64 offset (from the bundle start), u64 size
 //   trailer (40 bytes): "SWFSHBND", u32 format version, u32 CRC-32 of the directory,
-//                       u64 bundle start, u64 directory offset (from the bundle start), u64 directory size
+//                       u64 bundle start, u64 directory offset (from the bundle start), u64
+//                       directory size
 // Reading never trusts the file: anything that does not add up reads as "no resources".
 #include <cstdint>
 #include <map>
@@ -18,7 +19,8 @@
 
 namespace bundle {
 
-// String table entries are items of this type, named by their decimal number, holding UTF-16LE text.
+// String table entries are items of this type, named by their decimal number, holding UTF-16LE
+// text.
 inline constexpr const char* kStringType = "#STRING";
 
 struct ItemKey {
@@ -38,6 +40,8 @@ public:
     bool contains(const ItemKey& key) const { return items_.count(key) != 0; }
     // The item's bytes, or nothing when the bundle does not carry it.
     std::optional<std::vector<uint8_t>> item(const ItemKey& key) const;
+    // The same without a copy: null when the bundle does not carry it.
+    const std::vector<uint8_t>* find(const ItemKey& key) const;
     const std::map<ItemKey, std::vector<uint8_t>>& items() const { return items_; }
 
     void setItem(const ItemKey& key, std::vector<uint8_t> bytes) { items_[key] = std::move(bytes); }

@@ -1,7 +1,10 @@
 #pragma once
-// Bitmap characters decoded once when the movie is read: premultiplied 32-bit pixels, ready for
-// a renderer to wrap without copying.
+// Bitmap characters: kept as the movie stores them and decoded the first time they are drawn, to
+// premultiplied 32-bit pixels ready for a renderer to wrap without copying. A movie carrying
+// many large images starts without paying for the ones it shows late or never.
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -17,6 +20,22 @@ struct Bitmap {
     int width = 0, height = 0;
     // Row-major, top row first; 0xAARRGGBB with the colour premultiplied by alpha.
     std::vector<uint32_t> pixels;
+};
+
+// A bitmap character's stored data and the way to decode it, run once on first use.
+class EncodedBitmap {
+public:
+    explicit EncodedBitmap(uint16_t id, std::function<Bitmap()> decode)
+        : id_(id), decode_(std::move(decode)) {}
+    uint16_t id() const { return id_; }
+    // The decoded image; without pixels (0 x 0) when the data does not decode, which is said
+    // once on stderr.
+    const Bitmap& image() const;
+
+private:
+    uint16_t id_;
+    mutable std::function<Bitmap()> decode_;
+    mutable std::optional<Bitmap> image_;
 };
 
 // Each throws MovieError on data that does not decode or breaks the limits above.

@@ -198,9 +198,13 @@ void MediaReader::resolveBitmaps(Shape& shape) const {
 
 std::optional<Character> MediaReader::bitmapCharacter(const TagHeader& tag, BitReader& r) {
     const uint16_t id = r.u16();
-    Bitmap bm;
+    // The data stays where it is, in the movie's body, which lives as long as the characters
+    // defined in it.
+    std::function<Bitmap()> decode;
     if (tag.code == kDefineBitsLossless || tag.code == kDefineBitsLossless2) {
-        bm = decodeLossless(r.take(r.remaining()), tag.code == kDefineBitsLossless2);
+        decode = [data = r.take(r.remaining()), alpha = tag.code == kDefineBitsLossless2] {
+            return decodeLossless(data, alpha);
+        };
     } else {
         const size_t imageSize = tag.code == kDefineBitsJpeg3 ? r.u32() : r.remaining();
         const auto image = r.take(imageSize);
@@ -208,13 +212,17 @@ std::optional<Character> MediaReader::bitmapCharacter(const TagHeader& tag, BitR
             throw MovieError("PNG image data is not supported");
         if (image.size() >= 4 && image[0] == 'G' && image[1] == 'I' && image[2] == 'F')
             throw MovieError("GIF image data is not supported");
-        bm = decodeJpeg(tag.code == kDefineBits ? std::span<const uint8_t>(jpegTables_)
-                                                : std::span<const uint8_t>{},
-                        image);
-        if (tag.code == kDefineBitsJpeg3 && !r.atEnd()) applyAlphaPlane(bm, r.take(r.remaining()));
+        const auto alpha =
+            tag.code == kDefineBitsJpeg3 ? r.take(r.remaining()) : std::span<const uint8_t>{};
+        // The shared tables may still change after this tag: these are the ones it was read with.
+        decode = [tables = tag.code == kDefineBits ? jpegTables_ : std::vector<uint8_t>{}, image,
+                  alpha] {
+            Bitmap bm = decodeJpeg(tables, image);
+            if (!alpha.empty()) applyAlphaPlane(bm, alpha);
+            return bm;
+        };
     }
-    bm.id = id;
-    auto shared = std::make_shared<const Bitmap>(std::move(bm));
+    auto shared = std::make_shared<const EncodedBitmap>(id, std::move(decode));
     bitmaps_.emplace(id, shared);
     Character c = other(id, tag.code);
     c.bitmap = std::move(shared);

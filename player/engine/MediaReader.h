@@ -30,7 +30,7 @@ private:
     // Fonts stay writable while the file is read, for DefineFontInfo.
     std::map<uint16_t, std::shared_ptr<Font>> fonts_;
     std::vector<uint8_t> jpegTables_;
-    std::map<uint16_t, std::shared_ptr<const Bitmap>> bitmaps_;
+    std::map<uint16_t, std::shared_ptr<const EncodedBitmap>> bitmaps_;
 };
 
 }  // namespace swf

@@ -18,7 +18,7 @@ struct ButtonDef;
 struct Font;
 struct StaticText;
 struct EditTextDef;
-struct Bitmap;
+class EncodedBitmap;
 struct MorphShape;
 
 struct Character {
@@ -33,7 +33,7 @@ struct Character {
     std::shared_ptr<const Font> font{};
     std::shared_ptr<const StaticText> text{};
     std::shared_ptr<const EditTextDef> editText{};
-    std::shared_ptr<const Bitmap> bitmap{};
+    std::shared_ptr<const EncodedBitmap> bitmap{};
     std::shared_ptr<const MorphShape> morph{};
 };
 

@@ -60,7 +60,8 @@ std::vector<uint8_t> decodeLzma(std::span<const uint8_t> file, size_t expected, 
     const size_t produced = expected - ls.avail_out;
     lzma_end(&ls);
     if (produced == 0 && expected > 0)
-        throw MovieError("compressed movie data is damaged (LZMA error " + std::to_string(rc) + ")");
+        throw MovieError("compressed movie data is damaged (LZMA error " + std::to_string(rc) +
+                         ")");
     truncated = produced < expected;
     out.resize(produced);
     return out;
@@ -69,13 +70,28 @@ std::vector<uint8_t> decodeLzma(std::span<const uint8_t> file, size_t expected, 
 }  // namespace
 
 MovieFile MovieFile::parse(std::span<const uint8_t> file) {
+    return parse(file, nullptr);
+}
+
+MovieFile MovieFile::parse(std::vector<uint8_t>&& file) {
+    return parse(file, &file);
+}
+
+MovieFile MovieFile::parse(std::span<const uint8_t> file, std::vector<uint8_t>* reusable) {
     if (file.size() < 8) throw MovieError("not a SWF movie: the file is shorter than its header");
     MovieFile m;
     switch (file[0]) {
-        case 'F': m.compression = Compression::None; break;
-        case 'C': m.compression = Compression::Zlib; break;
-        case 'Z': m.compression = Compression::Lzma; break;
-        default: throw MovieError("not a SWF movie: unknown signature");
+        case 'F':
+            m.compression = Compression::None;
+            break;
+        case 'C':
+            m.compression = Compression::Zlib;
+            break;
+        case 'Z':
+            m.compression = Compression::Lzma;
+            break;
+        default:
+            throw MovieError("not a SWF movie: unknown signature");
     }
     if (file[1] != 'W' || file[2] != 'S') throw MovieError("not a SWF movie: unknown signature");
     m.version = file[3];
@@ -86,12 +102,25 @@ MovieFile MovieFile::parse(std::span<const uint8_t> file) {
     switch (m.compression) {
         case Compression::None: {
             const size_t available = std::min(bodyLength, file.size() - 8);
-            m.body.assign(file.begin() + 8, file.begin() + 8 + static_cast<std::ptrdiff_t>(available));
+            if (reusable) {
+                // The body is moved to the front of the buffer it came in: a large movie is
+                // neither copied nor given fresh memory.
+                reusable->erase(reusable->begin(), reusable->begin() + 8);
+                reusable->resize(available);
+                m.body = std::move(*reusable);
+            } else {
+                m.body.assign(file.begin() + 8,
+                              file.begin() + 8 + static_cast<std::ptrdiff_t>(available));
+            }
             m.truncated = available < bodyLength;
             break;
         }
-        case Compression::Zlib: m.body = inflateBody(file.subspan(8), bodyLength, m.truncated); break;
-        case Compression::Lzma: m.body = decodeLzma(file, bodyLength, m.truncated); break;
+        case Compression::Zlib:
+            m.body = inflateBody(file.subspan(8), bodyLength, m.truncated);
+            break;
+        case Compression::Lzma:
+            m.body = decodeLzma(file, bodyLength, m.truncated);
+            break;
     }
     BitReader r(m.body, 8);
     try {
@@ -119,7 +148,7 @@ MovieFile MovieFile::load(const std::string& path) {
     in.seekg(0);
     if (size > 0) bytes.resize(static_cast<size_t>(size));
     in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return parse(bytes);
+    return parse(std::move(bytes));
 }
 
 }  // namespace swf

@@ -24,17 +24,22 @@ struct MovieFile {
     uint8_t version = 0;
     uint32_t declaredLength = 0;  // as written in the header, including the 8 header bytes
     RectTwips stage;
-    double frameRate = 0;         // frames per second as stored (may be 0)
+    double frameRate = 0;  // frames per second as stored (may be 0)
     uint16_t frameCount = 0;
     // The uncompressed file from offset 8 on; may be shorter than declared when the data was cut.
     std::vector<uint8_t> body;
-    size_t tagsOffset = 0;        // where the first tag starts within `body`
-    bool truncated = false;       // fewer bytes than the header declares
+    size_t tagsOffset = 0;   // where the first tag starts within `body`
+    bool truncated = false;  // fewer bytes than the header declares
 
     // Reads a whole file image; throws MovieError when it is not a SWF movie.
     static MovieFile parse(std::span<const uint8_t> file);
+    // The same, reusing the buffer for the body of an uncompressed movie.
+    static MovieFile parse(std::vector<uint8_t>&& file);
     // Reads the file at `path`; throws MovieError with the path when it cannot be opened.
     static MovieFile load(const std::string& path);
+
+private:
+    static MovieFile parse(std::span<const uint8_t> file, std::vector<uint8_t>* reusable);
 };
 
 }  // namespace swf

@@ -10,6 +10,10 @@ std::unique_ptr<Player> Player::load(std::span<const uint8_t> fileBytes) {
     return std::unique_ptr<Player>(new Player(Movie::read(MovieFile::parse(fileBytes))));
 }
 
+std::unique_ptr<Player> Player::load(std::vector<uint8_t>&& fileBytes) {
+    return std::unique_ptr<Player>(new Player(Movie::read(MovieFile::parse(std::move(fileBytes)))));
+}
+
 Player::Player(std::shared_ptr<const Movie> movie)
     : movie_(std::move(movie)),
       context_(*movie_),

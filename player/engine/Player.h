@@ -27,6 +27,8 @@ public:
     // Reads a whole movie file. Throws MovieError when it is not a readable movie; a movie
     // damaged after its first frame loads and plays up to the damage (see `damage`).
     static std::unique_ptr<Player> load(std::span<const uint8_t> fileBytes);
+    // The same, taking over the buffer (an uncompressed movie is then not copied).
+    static std::unique_ptr<Player> load(std::vector<uint8_t>&& fileBytes);
     ~Player();
 
     const MovieFile& file() const { return movie_->file(); }

@@ -8,7 +8,7 @@
 
 namespace swf {
 
-struct Bitmap;
+class EncodedBitmap;
 
 enum class SpreadMode : uint8_t { Pad, Reflect, Repeat };
 enum class Interpolation : uint8_t { Rgb, LinearRgb };
@@ -38,7 +38,7 @@ struct FillStyle {
     uint16_t bitmapId = 0;
     bool bitmapRepeat = true;
     bool bitmapSmooth = true;
-    std::shared_ptr<const Bitmap> bitmap;  // null when bitmapId names no bitmap that decoded
+    std::shared_ptr<const EncodedBitmap> bitmap;  // null when bitmapId names no bitmap
 };
 
 enum class CapStyle : uint8_t { Round, None, Square };

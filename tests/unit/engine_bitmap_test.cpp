@@ -58,12 +58,13 @@ TEST(EngineBitmap, JpegWithSharedTablesAndAlphaPlaneRead) {
     const auto* a = player->movie().character(withTables);
     const auto* b = player->movie().character(withAlpha);
     ASSERT_TRUE(a && a->bitmap && b && b->bitmap);
-    EXPECT_EQ(a->bitmap->width, 16);
-    const uint32_t p = a->bitmap->pixels[8 * 16 + 8];
+    ASSERT_EQ(a->bitmap->image().width, 16);
+    const uint32_t p = a->bitmap->image().pixels[8 * 16 + 8];
     EXPECT_NEAR(int((p >> 16) & 0xFF), 0x20, 6);
     EXPECT_NEAR(int((p >> 8) & 0xFF), 0x80, 6);
     EXPECT_NEAR(int(p & 0xFF), 0xC0, 6);
-    const uint32_t q = b->bitmap->pixels[8 * 16 + 8];
+    ASSERT_EQ(b->bitmap->image().width, 16);
+    const uint32_t q = b->bitmap->image().pixels[8 * 16 + 8];
     EXPECT_EQ(q >> 24, 0x40u);
     EXPECT_NEAR(int(q & 0xFF), 0xC0 * 0x40 / 255, 3);  // colour premultiplied by the plane
 }
@@ -81,3 +82,28 @@ TEST(EngineBitmap, OversizedAndDamagedBitmapsAreRefused) {
 }
 
 }  // namespace
+
+TEST(EngineBitmap, StoredBitmapsDecodeOnceOnFirstUse) {
+    int decodes = 0;
+    const swf::EncodedBitmap good(7, [&] {
+        ++decodes;
+        return swf::decodeLossless(afterId(builder::losslessBody(7, Image(3, 2, 0xFF102030),
+                                                                 LosslessFormat::Rgb32, false)),
+                                   false);
+    });
+    EXPECT_EQ(decodes, 0);
+    const swf::Bitmap& first = good.image();
+    EXPECT_EQ(&good.image(), &first);
+    EXPECT_EQ(decodes, 1);
+    EXPECT_EQ(first.id, 7);
+    EXPECT_EQ(first.pixels.size(), 6u);
+
+    // Data that does not decode gives an image without pixels, once.
+    const swf::EncodedBitmap damaged(8, [&] {
+        ++decodes;
+        return swf::decodeLossless(std::vector<uint8_t>{3, 4, 0}, false);
+    });
+    EXPECT_TRUE(damaged.image().pixels.empty());
+    EXPECT_TRUE(damaged.image().pixels.empty());
+    EXPECT_EQ(decodes, 2);
+}

@@ -26,6 +26,28 @@ TEST(MovieFile, ReadsTheHeaderOfEachCompression) {
     }
 }
 
+TEST(MovieFile, ATakenBufferGivesTheSameBodyAsACopiedOne) {
+    builder::MovieBuilder m({.version = 6, .width = 100, .height = 80});
+    m.setBackground({1, 2, 3});
+    m.showFrame();
+    for (auto c : {Compression::None, Compression::Zlib}) {
+        const auto whole = m.build(c);
+        // Whole, with bytes past the declared length, and cut short.
+        auto longer = whole;
+        longer.insert(longer.end(), {9, 9, 9});
+        const auto cut = std::vector<uint8_t>(whole.begin(), whole.end() - 2);
+        for (const auto& bytes : {whole, longer, cut}) {
+            SCOPED_TRACE(testing::Message() << int(c) << " size " << bytes.size());
+            const auto copied = swf::MovieFile::parse(bytes);
+            const auto taken = swf::MovieFile::parse(std::vector<uint8_t>(bytes));
+            EXPECT_EQ(taken.body, copied.body);
+            EXPECT_EQ(taken.truncated, copied.truncated);
+            EXPECT_EQ(taken.tagsOffset, copied.tagsOffset);
+            EXPECT_EQ(taken.frameCount, copied.frameCount);
+        }
+    }
+}
+
 TEST(MovieFile, RejectsWhatIsNotAMovie) {
     const std::vector<std::vector<uint8_t>> cases = {
         {},
