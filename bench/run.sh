@@ -104,15 +104,15 @@ row "----------------------------------" "------------" "------------" "--------
 r=$(ratio "$start_shell" "$start_bare")
 row "Start-up to first paint (median)" "$(ms "$start_shell")" "$(ms "$start_bare")" "$r" \
     "<= 1.30x" "$(verdict "$r" 1.30)"
-# Each engine benchmark is paired with its straight-QPainter floor: EngineX with StraightX, and
-# the first vector pair by its own names.
+# Each engine frame benchmark is paired with its straight-QPainter floor of the same movie:
+# EngineFrame/N with StraightQPainter/N, N being 0 for shapes, 1 for text, 2 for bitmaps.
+movie_names=(shapes text bitmaps)
 while read -r name time unit; do
-    [[ $name == Engine* ]] || continue
-    floor=Straight${name#Engine}
-    [[ $name == EngineFrame ]] && floor=StraightQPainter
-    read -r _ ftime _ < <(grep "^$floor " "$BENCH_WORK/frames") || continue
+    [[ $name == EngineFrame/* ]] || continue
+    which=${name#EngineFrame/}
+    read -r _ ftime _ < <(grep "^StraightQPainter/$which " "$BENCH_WORK/frames") || continue
     r=$(ratio "$time" "$ftime")
-    row "Frame time $name (CPU)" "$(printf '%.2f %s' "$time" "$unit")" \
+    row "Frame time, ${movie_names[$which]:-movie $which} (CPU)" "$(printf '%.2f %s' "$time" "$unit")" \
         "$(printf '%.2f %s' "$ftime" "$unit")" "$r" "<= 1.25x" "$(verdict "$r" 1.25)"
 done <"$BENCH_WORK/frames"
 row "Idle CPU, movie stopped" "${cpu[shell_stopped]} %" "${cpu[bare]} %" "-" "< 1% of a core" \

@@ -22,6 +22,18 @@ QImage transformed(const QImage& source, const swf::ColorTransform& cx) {
     return out.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
+// Whether the path stays on the image, where a tiling brush never shows a second copy: such
+// a fill (a placed bitmap is one) is drawn like a tiled one, far cheaper than clipping.
+bool WithinImage(const QPainterPath& path, const swf::FillStyle& fill) {
+    bool invertible = false;
+    const QTransform toImage = toQTransform(fill.matrix).inverted(&invertible);
+    if (!invertible) return false;
+    const swf::Bitmap& image = fill.bitmap->image();
+    constexpr double kSlack = 1e-3;  // of an image pixel, for rounding in the matrices
+    return QRectF(-kSlack, -kSlack, image.width + 2 * kSlack, image.height + 2 * kSlack)
+        .contains(toImage.mapRect(path.boundingRect()));
+}
+
 }  // namespace
 
 QImage imageFor(const swf::Bitmap& bitmap, const swf::ColorTransform& cx) {
@@ -44,7 +56,7 @@ void QPainterRenderer::fillBitmap(const QPainterPath& path, const swf::Matrix& t
     painter_.setRenderHint(QPainter::SmoothPixmapTransform,
                            painter_.testRenderHint(QPainter::Antialiasing) && fill.bitmapSmooth);
     painter_.setTransform(toQTransform(toDevice));
-    if (fill.bitmapRepeat) {
+    if (fill.bitmapRepeat || WithinImage(path, fill)) {
         fillWithBlend(path, bitmapBrush(fill, cx));
     } else {
         // Drawn once within the path; outside the image the path shows nothing.
