@@ -174,7 +174,7 @@ TEST(AvmObjects, LiteralsEnumerationAndDelete) {
     a.push("arr").push(3).push(2).push(1).push(3).op(op::InitArray).op(op::SetVariable);
     a.push("arr").op(op::GetVariable).op(op::Trace);
     a.push("arr").op(op::GetVariable).push("length").op(op::GetMember).op(op::Trace);
-    // for (k in o) trace(k): members in creation order, and InitObject creates the last pair first
+    // for (k in o) trace(k): newest member first, and InitObject makes them in the order written
     a.push("o").op(op::Enumerate);
     a.label("next").storeRegister(0).pushNull().op(op::Equals2).branchIfTrue("done");
     a.push(Register{0}).op(op::Trace).jump("next");
@@ -185,6 +185,29 @@ TEST(AvmObjects, LiteralsEnumerationAndDelete) {
     a.push("o").op(op::GetVariable).op(op::TypeOf).op(op::Trace);
     ASSERT_TRUE(h.run(a));
     EXPECT_EQ(h.traceText(), "1,2,3|3|b|a|true|undefined|true|undefined");
+}
+
+TEST(AvmObjects, EnumerationGivesNewestMembersFirstThenThePrototypes) {
+    avmtest::Harness h(6);
+    ActionAssembler a;
+    // p = {}; o = new Object(); o.__proto__ = p; p.inherited = 0; o.x = 1; o.y = 2; o.z = 3
+    a.push("p").push(0).op(op::InitObject).op(op::SetVariable);
+    a.push("o").push(0).push("Object").op(op::NewObject).op(op::SetVariable);
+    a.push("o")
+        .op(op::GetVariable)
+        .push("__proto__")
+        .push("p")
+        .op(op::GetVariable)
+        .op(op::SetMember);
+    a.push("p").op(op::GetVariable).push("inherited").push(0).op(op::SetMember);
+    for (const char* name : {"x", "y", "z"})
+        a.push("o").op(op::GetVariable).push(name).push(1).op(op::SetMember);
+    a.push("o").op(op::GetVariable).op(op::Enumerate2);
+    a.label("next").storeRegister(0).pushNull().op(op::Equals2).branchIfTrue("done");
+    a.push(Register{0}).op(op::Trace).jump("next");
+    a.label("done");
+    ASSERT_TRUE(h.run(a));
+    EXPECT_EQ(h.traceText(), "z|y|x|inherited");
 }
 
 TEST(AvmObjects, NamesAreCaseInsensitiveBeforeVersion7) {

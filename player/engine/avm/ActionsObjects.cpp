@@ -63,11 +63,15 @@ bool Interpreter::execObjects(Activation& act, const ActionRecord& a) {
         }
         case 0x43: {  // InitObject
             const size_t n = countFrom(toNumber(pop()), limits_.maxStack);
-            ObjectPtr o = newObject();
+            // The pairs sit on the stack last first; members are made in the order written.
+            std::vector<std::pair<std::string, Value>> members;
             for (size_t i = 0; i < n; ++i) {
                 Value value = pop();
-                o->set(toString(pop()), std::move(value));
+                members.emplace_back(toString(pop()), std::move(value));
             }
+            ObjectPtr o = newObject();
+            for (auto m = members.rbegin(); m != members.rend(); ++m)
+                o->set(m->first, std::move(m->second));
             push(Value(o));
             return true;
         }
@@ -139,11 +143,14 @@ void Interpreter::doEnumerate(const Value& object) {
     std::set<std::string, NameLess> seen(NameLess{caseSensitive()});
     std::vector<std::string> names;
     const Object* o = object.asObject();
+    // Members come out newest first, an object's own before its prototype's, the order scripts
+    // written for this format expect.
     for (int depth = 0; o && depth < 256; ++depth, o = o->proto().get()) {
-        for (auto& k : o->keys(true))
-            if (seen.insert(k).second) names.push_back(k);
+        const auto keys = o->keys(true);
+        for (auto k = keys.rbegin(); k != keys.rend(); ++k)
+            if (seen.insert(*k).second) names.push_back(*k);
     }
-    // Pushed last-first, so the first member is popped first.
+    // Pushed last-first, so the first of them is popped first.
     for (auto it = names.rbegin(); it != names.rend(); ++it) push(*it);
 }
 
