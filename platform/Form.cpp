@@ -72,9 +72,9 @@ void TForm::SetClientSize(QSize size) {
         normalSize_ = size;
         return;
     }
-    // A fixed-size window is held at its old size by its own limits until they are lifted.
     // Given while the window manager settles, it is the size to keep from now on.
     if (geometryToKeep_) geometryToKeep_->size = size;
+    // A fixed-size window is held at its old size by its own limits until they are lifted.
     LiftSizeLimits();
     resize(size);
     ApplySizeConstraints();
