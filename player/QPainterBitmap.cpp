@@ -52,19 +52,19 @@ QBrush bitmapBrush(const swf::FillStyle& fill, const swf::ColorTransform& cx) {
 void QPainterRenderer::fillBitmap(const QPainterPath& path, const swf::Matrix& toDevice,
                                   const swf::FillStyle& fill, const swf::ColorTransform& cx) {
     if (!fill.bitmap || fill.bitmap->image().pixels.empty()) return;
-    painter_.save();
-    painter_.setRenderHint(QPainter::SmoothPixmapTransform,
-                           painter_.testRenderHint(QPainter::Antialiasing) && fill.bitmapSmooth);
-    painter_.setTransform(toQTransform(toDevice));
+    painter_->save();
+    painter_->setRenderHint(QPainter::SmoothPixmapTransform,
+                            painter_->testRenderHint(QPainter::Antialiasing) && fill.bitmapSmooth);
+    painter_->setTransform(toQTransform(toDevice));
     if (fill.bitmapRepeat || WithinImage(path, fill)) {
-        fillWithBlend(path, bitmapBrush(fill, cx));
+        painter_->fillPath(path, bitmapBrush(fill, cx));
     } else {
         // Drawn once within the path; outside the image the path shows nothing.
-        painter_.setClipPath(path, Qt::IntersectClip);
-        painter_.setTransform(toQTransform(toDevice * fill.matrix));
-        painter_.drawImage(QPointF(0, 0), imageFor(fill.bitmap->image(), cx));
+        painter_->setClipPath(path, Qt::IntersectClip);
+        painter_->setTransform(toQTransform(toDevice * fill.matrix));
+        painter_->drawImage(QPointF(0, 0), imageFor(fill.bitmap->image(), cx));
     }
-    painter_.restore();
+    painter_->restore();
 }
 
 }  // namespace swfqt

@@ -143,16 +143,17 @@ QBrush PathCache::brush(const swf::Path& path, const swf::FillStyle& fill,
 }
 
 QPainterRenderer::QPainterRenderer(QPainter& painter, QRect area, Quality quality, PathCache* cache)
-    : painter_(painter), area_(area), cache_(cache) {
-    painter_.save();
-    painter_.setRenderHint(QPainter::Antialiasing, quality == Quality::High);
-    painter_.setRenderHint(QPainter::SmoothPixmapTransform, quality == Quality::High);
-    painter_.setClipRect(area_);
+    : painter_(&painter), area_(area), cache_(cache) {
+    painter_->save();
+    painter_->setRenderHint(QPainter::Antialiasing, quality == Quality::High);
+    painter_->setRenderHint(QPainter::SmoothPixmapTransform, quality == Quality::High);
+    painter_->setClipRect(area_);
 }
 
 QPainterRenderer::~QPainterRenderer() {
-    for (; openMasks_ > 0; --openMasks_) painter_.restore();
-    painter_.restore();
+    while (!blends_.empty()) endLayer();
+    for (; openMasks_ > 0; --openMasks_) painter_->restore();
+    painter_->restore();
 }
 
 const QPainterPath& QPainterRenderer::pathFor(const swf::Path& path) {
@@ -163,8 +164,8 @@ const QPainterPath& QPainterRenderer::pathFor(const swf::Path& path) {
 }
 
 void QPainterRenderer::clear(swf::Rgba color) {
-    painter_.resetTransform();
-    painter_.fillRect(area_, qcolor(color));
+    painter_->resetTransform();
+    painter_->fillRect(area_, qcolor(color));
 }
 
 void QPainterRenderer::fillPath(const swf::Path& path, const swf::Matrix& toDevice,
@@ -179,8 +180,8 @@ void QPainterRenderer::fillPath(const swf::Path& path, const swf::Matrix& toDevi
     }
     const QBrush brush = cache_ ? cache_->brush(path, fill, cx) : brushFor(fill, cx);
     if (brush.style() == Qt::NoBrush) return;
-    painter_.setTransform(toQTransform(toDevice));
-    fillWithBlend(pathFor(path), brush);
+    painter_->setTransform(toQTransform(toDevice));
+    painter_->fillPath(pathFor(path), brush);
 }
 
 void QPainterRenderer::strokePath(const swf::Path& path, const swf::Matrix& toDevice,
@@ -211,8 +212,8 @@ void QPainterRenderer::strokePath(const swf::Path& path, const swf::Matrix& toDe
             pen.setMiterLimit(stroke.miterLimit);
             break;
     }
-    painter_.setTransform(toQTransform(toDevice));
-    painter_.strokePath(pathFor(path), pen);
+    painter_->setTransform(toQTransform(toDevice));
+    painter_->strokePath(pathFor(path), pen);
 }
 
 void QPainterRenderer::beginMask() {
@@ -222,15 +223,15 @@ void QPainterRenderer::beginMask() {
 
 void QPainterRenderer::endMask() {
     definingMask_ = false;
-    painter_.save();
+    painter_->save();
     ++openMasks_;
-    painter_.resetTransform();
-    painter_.setClipPath(mask_, Qt::IntersectClip);
+    painter_->resetTransform();
+    painter_->setClipPath(mask_, Qt::IntersectClip);
 }
 
 void QPainterRenderer::popMask() {
     if (openMasks_ == 0) return;
-    painter_.restore();
+    painter_->restore();
     --openMasks_;
 }
 

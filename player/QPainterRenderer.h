@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QRect>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -51,17 +52,30 @@ private:
     const QPainterPath& pathFor(const swf::Path& path);
     void fillBitmap(const QPainterPath& path, const swf::Matrix& toDevice,
                     const swf::FillStyle& fill, const swf::ColorTransform& cx);
-    // Fills under the blend mode in force (subtraction takes three passes).
-    void fillWithBlend(const QPainterPath& path, const QBrush& brush);
+    // The composition mode drawing goes through under the blend modes now open.
+    QPainter::CompositionMode currentComposition() const;
 
-    QPainter& painter_;
+    // An open group: its content is drawn into `image` and combined with what is below at
+    // endLayer. Kept where it is made: its painter points at its image.
+    struct Group {
+        QImage image;
+        std::unique_ptr<QPainter> painter;
+        QPainter* below = nullptr;
+    };
+
+    QPainter* painter_;  // the base painter, or the open group's
     QRect area_;
     PathCache* cache_;
     QPainterPath scratch_;
     bool definingMask_ = false;
     QPainterPath mask_;  // device coordinates
     int openMasks_ = 0;
-    std::vector<swf::BlendMode> blends_;
+    struct OpenBlend {
+        swf::BlendMode mode;
+        bool grouped;  // drawn into a group of its own
+    };
+    std::vector<OpenBlend> blends_;
+    std::vector<std::unique_ptr<Group>> groups_;
 };
 
 // A brush for `fill` under `cx`, in the fill's own space (shape coordinates). Returns a brush

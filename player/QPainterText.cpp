@@ -62,13 +62,13 @@ void QPainterRenderer::drawText(const swf::DeviceText& text, const swf::Matrix& 
     const QRectF box(text.box.xMin / kTwipsPerPixel, text.box.yMin / kTwipsPerPixel,
                      text.box.width() / kTwipsPerPixel, text.box.height() / kTwipsPerPixel);
     const double gutter = 2.0;
-    painter_.save();
-    painter_.setTransform(
+    painter_->save();
+    painter_->setTransform(
         toQTransform(toDevice * swf::Matrix::scaling(kTwipsPerPixel, kTwipsPerPixel)));
-    painter_.setClipRect(box.adjusted(-gutter, -gutter, gutter, gutter), Qt::IntersectClip);
-    painter_.setFont(font);
+    painter_->setClipRect(box.adjusted(-gutter, -gutter, gutter, gutter), Qt::IntersectClip);
+    painter_->setFont(font);
     const swf::Rgba c = cx.apply(text.color);
-    painter_.setPen(QColor(c.r, c.g, c.b, c.a));
+    painter_->setPen(QColor(c.r, c.g, c.b, c.a));
     const double lineHeight = fm.ascent() + fm.descent() + text.leading / kTwipsPerPixel;
     double baseline = box.top() + fm.ascent();
     const QString all =
@@ -82,13 +82,13 @@ void QPainterRenderer::drawText(const swf::DeviceText& text, const swf::Matrix& 
             double x = box.left() + (i == 0 ? indent : 0);
             if (text.align == swf::TextAlign::Right) x = box.right() - width;
             if (text.align == swf::TextAlign::Center) x = box.left() + (box.width() - width) / 2;
-            painter_.drawText(QPointF(x, baseline), lines[i]);
+            painter_->drawText(QPointF(x, baseline), lines[i]);
             baseline += lineHeight;
             if (baseline - fm.ascent() > box.bottom() + gutter) break;
         }
         if (baseline - fm.ascent() > box.bottom() + gutter) break;
     }
-    painter_.restore();
+    painter_->restore();
 }
 
 }  // namespace swfqt

@@ -49,8 +49,7 @@ public:
 private:
     void object(const DisplayObject& o, const Matrix& m, const ColorTransform& cx) {
         if (!maskMode_ && fullyTransparent(cx)) return;
-        const bool layered = !maskMode_ && o.blendMode() != BlendMode::Normal &&
-                             o.blendMode() != BlendMode::Layer;
+        const bool layered = !maskMode_ && o.blendMode() != BlendMode::Normal;
         if (layered) renderer_.beginLayer(o.blendMode());
         switch (o.kind()) {
             case DisplayObject::Kind::Shape:

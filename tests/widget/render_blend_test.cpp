@@ -59,6 +59,50 @@ TEST(RenderBlend, EachModeAgainstAKnownBackdrop) {
     }
 }
 
+// Backdrop (100, 150, 200) over the stage; a sprite under `spriteMode` holding (200, 100, 50)
+// over its left half and, over the top-left quarter, (50, 100, 200) under `innerMode`.
+QImage renderGroup(uint8_t spriteMode, uint8_t innerMode) {
+    auto m = rendertest::smallMovie();
+    ShapeBuilder back(3);
+    back.rectangle(0, 0, 2000, 2000, back.addFill(FillSpec::solid({100, 150, 200})));
+    m.place(Place::add(1, m.defineShape(back)));
+    ShapeBuilder lower(3);
+    lower.rectangle(0, 0, 1000, 2000, lower.addFill(FillSpec::solid({200, 100, 50})));
+    ShapeBuilder upper(3);
+    upper.rectangle(0, 0, 1000, 1000, upper.addFill(FillSpec::solid({50, 100, 200})));
+    builder::SpriteBuilder sprite;
+    sprite.place(Place::add(1, m.defineShape(lower)));
+    sprite.place(Place::add(2, m.defineShape(upper)).withBlend(innerMode));
+    sprite.showFrame();
+    m.place(Place::add(2, m.defineSprite(sprite)).withBlend(spriteMode));
+    m.showFrame();
+    return rendertest::render(*rendertest::load(m));
+}
+
+TEST(RenderBlend, ABlendedClipBlendsAsOneGroup) {
+    struct GroupCase {
+        const char* name;
+        uint8_t spriteMode, innerMode;
+        QColor overlap, lowerOnly;
+    };
+    const GroupCase cases[] = {
+        // The group shows the upper shape where they overlap; that alone multiplies the backdrop.
+        {"multiply", 3, 1, QColor(20, 59, 157), QColor(78, 59, 39)},
+        {"subtract", 9, 1, QColor(50, 50, 0), QColor(0, 50, 150)},
+        // Erase inside a layer cuts into the layer only: the backdrop shows through the cut.
+        {"erase in a layer", 2, 12, QColor(100, 150, 200), QColor(200, 100, 50)},
+        // Alpha inside a layer keeps the layer only where the shape is: the rest shows through.
+        {"alpha in a layer", 2, 11, QColor(200, 100, 50), QColor(100, 150, 200)},
+    };
+    for (const GroupCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage img = renderGroup(c.spriteMode, c.innerMode);
+        EXPECT_TRUE(near(at(img, 25, 25), c.overlap, 3)) << at(img, 25, 25);
+        EXPECT_TRUE(near(at(img, 25, 75), c.lowerOnly, 3)) << at(img, 25, 75);
+        EXPECT_EQ(at(img, 75, 50), QColor(100, 150, 200));  // backdrop alone
+    }
+}
+
 TEST(RenderBlend, CacheAsBitmapDrawsTheSame) {
     auto m = rendertest::smallMovie();
     ShapeBuilder s(3);
