@@ -1,6 +1,9 @@
 // Bitmap fills for the QPainter renderer: the engine's premultiplied pixels wrapped without a
 // copy (a colour transform makes a transformed copy), tiled through a brush or drawn once
-// inside the path, smoothed only when both the fill type and the quality ask for it.
+// inside the path with its edge pixels drawn out beyond it, smoothed only when both the fill type
+// and the quality ask for it.
+#include <algorithm>
+
 #include "Bitmap.h"
 #include "QPainterRenderer.h"
 
@@ -59,12 +62,34 @@ void QPainterRenderer::fillBitmap(const QPainterPath& path, const swf::Matrix& t
     if (fill.bitmapRepeat || WithinImage(path, fill)) {
         painter_->fillPath(path, bitmapBrush(fill, cx));
     } else {
-        // Drawn once within the path; outside the image the path shows nothing.
+        // Drawn once within the path; beyond the image the path shows its edge pixels drawn out.
         painter_->setClipPath(path, Qt::IntersectClip);
+        const QTransform imageToShape = toQTransform(fill.matrix);
         painter_->setTransform(toQTransform(toDevice * fill.matrix));
-        painter_->drawImage(QPointF(0, 0), imageFor(fill.bitmap->image(), cx));
+        const QImage image = imageFor(fill.bitmap->image(), cx);
+        painter_->drawImage(QPointF(0, 0), image);
+        bool invertible = false;
+        const QTransform shapeToImage = imageToShape.inverted(&invertible);
+        if (invertible) drawEdgesOut(image, shapeToImage.mapRect(path.boundingRect()));
     }
     painter_->restore();
+}
+
+void QPainterRenderer::drawEdgesOut(const QImage& image, const QRectF& reach) {
+    const double w = image.width(), h = image.height();
+    const double left = std::min(reach.left(), 0.0), top = std::min(reach.top(), 0.0);
+    const double right = std::max(reach.right(), w), bottom = std::max(reach.bottom(), h);
+    const auto stretch = [&](const QRectF& target, const QRectF& source) {
+        if (target.width() > 0 && target.height() > 0) painter_->drawImage(target, image, source);
+    };
+    stretch(QRectF(left, 0, -left, h), QRectF(0, 0, 1, h));
+    stretch(QRectF(w, 0, right - w, h), QRectF(w - 1, 0, 1, h));
+    stretch(QRectF(0, top, w, -top), QRectF(0, 0, w, 1));
+    stretch(QRectF(0, h, w, bottom - h), QRectF(0, h - 1, w, 1));
+    stretch(QRectF(left, top, -left, -top), QRectF(0, 0, 1, 1));
+    stretch(QRectF(w, top, right - w, -top), QRectF(w - 1, 0, 1, 1));
+    stretch(QRectF(left, h, -left, bottom - h), QRectF(0, h - 1, 1, 1));
+    stretch(QRectF(w, h, right - w, bottom - h), QRectF(w - 1, h - 1, 1, 1));
 }
 
 }  // namespace swfqt

@@ -52,6 +52,9 @@ private:
     const QPainterPath& pathFor(const swf::Path& path);
     void fillBitmap(const QPainterPath& path, const swf::Matrix& toDevice,
                     const swf::FillStyle& fill, const swf::ColorTransform& cx);
+    // Fills the parts of `reach` (image coordinates) beyond `image` with its edge pixels, the way
+    // a fill that does not repeat continues past its bitmap.
+    void drawEdgesOut(const QImage& image, const QRectF& reach);
     // The composition mode drawing goes through under the blend modes now open.
     QPainter::CompositionMode currentComposition() const;
 

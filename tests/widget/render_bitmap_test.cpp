@@ -112,6 +112,30 @@ TEST(RenderBitmap, RepeatingAndClippedFillsUnderRotation) {
     }
 }
 
+// A 2 x 1 bitmap (red, blue) at 10 px per texel in a 60 x 40 px shape: past its right and bottom
+// edges a fill that does not repeat draws its edge pixels out, a repeating one starts again.
+TEST(RenderBitmap, AClippedFillDrawsItsEdgesOutBeyondTheImage) {
+    for (uint8_t type : {0x40, 0x41, 0x42, 0x43}) {
+        SCOPED_TRACE(int(type));
+        auto m = rendertest::smallMovie();
+        Image img(2, 1, 0xFFFF0000);
+        img.at(1, 0) = 0xFF0000FF;
+        const uint16_t bits = builder::defineLossless(m, img, LosslessFormat::Rgb32, false);
+        const builder::Matrix tenPixels{200, 0, 0, 200, 0, 0};
+        m.place(
+            Place::add(1, builder::defineBitmapRect(m, bits, {0, 1200, 0, 800}, tenPixels, type)));
+        m.showFrame();
+        const QImage out = rendertest::render(*rendertest::load(m));
+        const bool repeat = type == 0x40 || type == 0x42;
+        EXPECT_EQ(at(out, 5, 5), QColor(255, 0, 0));
+        EXPECT_EQ(at(out, 15, 5), QColor(0, 0, 255));
+        EXPECT_EQ(at(out, 25, 5), repeat ? QColor(255, 0, 0) : QColor(0, 0, 255));  // right
+        EXPECT_EQ(at(out, 55, 35), QColor(0, 0, 255));  // right and below: blue either way
+        EXPECT_EQ(at(out, 5, 35), QColor(255, 0, 0));   // below the red texel
+        EXPECT_EQ(at(out, 65, 5), kWhite);              // outside the shape
+    }
+}
+
 TEST(RenderBitmap, SmoothingFollowsFillTypeAndQuality) {
     struct Case {
         uint8_t type;
