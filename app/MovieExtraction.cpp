@@ -6,8 +6,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "Exceptions.h"
+#include "KernelCopy.h"
 #include "ProgramResources.h"
 #include "TempFiles.h"
 
@@ -27,6 +30,35 @@ std::string SystemReason(int error) {
 std::string FileNamePart(const std::string& path) {
     const auto slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A file this process created, closed on every way out.
+class CreatedFile {
+public:
+    explicit CreatedFile(int descriptor) : descriptor_(descriptor) {}
+    ~CreatedFile() {
+        if (descriptor_ >= 0) ::close(descriptor_);
+    }
+    CreatedFile(const CreatedFile&) = delete;
+    CreatedFile& operator=(const CreatedFile&) = delete;
+
+    int descriptor() const { return descriptor_; }
+    // False when the last writes did not reach the file.
+    bool close() { return ::close(std::exchange(descriptor_, -1)) == 0; }
+
+private:
+    int descriptor_;
+};
+
+bool WriteAll(int fd, const std::vector<uint8_t>& bytes) {
+    size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        written += static_cast<size_t>(n);
+    }
+    return true;
 }
 
 }  // namespace
@@ -53,22 +85,28 @@ void WriteMovieFile(const std::string& path) {
 
 void SaveResourceToFile(const std::string& name, const std::string& type,
                         const std::string& fileName) {
-    const std::vector<uint8_t>& bytes = FindResource(name, type);
+    // A resource that lies in the executable goes from file to file inside the kernel: the movie
+    // is large, and every buffer touched for the first time costs page faults.
+    const auto location = ProgramResources().location({type, name});
+    const std::vector<uint8_t>* bytes = location ? nullptr : &FindResource(name, type);
     // Exclusive and without following links: a name planted in a shared folder between the
     // deletion above and this point cannot redirect the write.
-    const int fd =
-        ::open(fileName.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
+    CreatedFile file(
+        ::open(fileName.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (file.descriptor() < 0)
         throw EFCreateError("Cannot create file \"" + fileName + "\". " + SystemReason(errno));
-    size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ::close(fd);
-            throw EWriteError("Stream write error");
+    if (location) {
+        switch (CopyFileRegion(location->descriptor, location->offset, location->size,
+                               file.descriptor())) {
+            case KernelCopyResult::Copied:
+                break;
+            case KernelCopyResult::Unsupported:
+                bytes = &FindResource(name, type);
+                break;
+            case KernelCopyResult::Failed:
+                throw EWriteError("Stream write error");
         }
-        written += static_cast<size_t>(n);
     }
-    if (::close(fd) != 0) throw EWriteError("Stream write error");
+    if (bytes && !WriteAll(file.descriptor(), *bytes)) throw EWriteError("Stream write error");
+    if (!file.close()) throw EWriteError("Stream write error");
 }

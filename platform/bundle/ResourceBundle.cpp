@@ -3,10 +3,9 @@
 #include <zlib.h>
 
 #include <cstring>
-#include <fstream>
 #include <span>
 
-#include "PopulatedBuffer.h"
+#include "BundleFile.h"
 
 namespace bundle {
 namespace {
@@ -132,36 +131,35 @@ ResourceBundle ResourceBundle::parse(const std::vector<uint8_t>& file) {
 }
 
 ResourceBundle ResourceBundle::readFrom(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    // The trailer, the directory, then each item straight into its own buffer: the executable
-    // in front is never read, and a large movie is neither read nor copied twice.
-    const auto readAt = [&in](uint64_t offset, uint8_t* into, uint64_t size) {
-        in.seekg(static_cast<std::streamoff>(offset));
-        return static_cast<bool>(
-            in.read(reinterpret_cast<char*>(into), static_cast<std::streamsize>(size)));
-    };
-    in.seekg(0, std::ios::end);
-    const auto end = static_cast<std::streamoff>(in.tellg());
-    if (end < static_cast<std::streamoff>(kTrailerSize)) return {};
-    const auto size = static_cast<uint64_t>(end);
+    // The trailer, the directory, then each small item straight into its own buffer: the
+    // executable in front is never read, and a large movie is neither read nor copied here.
+    auto file = BundleFile::open(path);
+    if (!file || file->size() < kTrailerSize) return {};
     uint8_t trailerBytes[kTrailerSize];
-    if (!readAt(size - kTrailerSize, trailerBytes, kTrailerSize)) return {};
-    const auto trailer = readTrailer(trailerBytes, size);
+    if (!file->readAt(file->size() - kTrailerSize, trailerBytes, kTrailerSize)) return {};
+    const auto trailer = readTrailer(trailerBytes, file->size());
     if (!trailer) return {};
-    std::vector<uint8_t> directory(static_cast<size_t>(trailer->directorySize));
-    if (!readAt(trailer->bundleStart + trailer->directoryOffset, directory.data(),
-                directory.size()) ||
-        !directoryIntact(directory, *trailer))
-        return {};
-    const auto entries = readDirectory(directory, *trailer);
+    const auto directory =
+        file->bytesAt(trailer->bundleStart + trailer->directoryOffset, trailer->directorySize);
+    if (!directory || !directoryIntact(*directory, *trailer)) return {};
+    const auto entries = readDirectory(*directory, *trailer);
     if (!entries) return {};
     ResourceBundle result;
     for (const Entry& e : *entries) {
-        auto& bytes = result.items_[e.key];
-        ResizePopulated(bytes, static_cast<size_t>(e.size));
-        if (!readAt(trailer->bundleStart + e.offset, bytes.data(), e.size)) return {};
+        // A key listed twice keeps its last entry, as parse() does.
+        const Span span{trailer->bundleStart + e.offset, e.size};
+        result.spans_[e.key] = span;
+        result.items_.erase(e.key);
+        result.unread_.erase(e.key);
+        if (span.size > kLargeItemSize) {
+            result.unread_[e.key] = span;
+            continue;
+        }
+        auto bytes = file->bytesAt(span.offset, span.size);
+        if (!bytes) return {};
+        result.items_[e.key] = std::move(*bytes);
     }
+    result.file_ = std::move(file);
     return result;
 }
 
@@ -171,6 +169,10 @@ std::vector<uint8_t> ResourceBundle::executablePart(const std::vector<uint8_t>& 
     return {file.begin(), file.begin() + static_cast<std::ptrdiff_t>(trailer->bundleStart)};
 }
 
+bool ResourceBundle::contains(const ItemKey& key) const {
+    return items_.count(key) != 0 || unread_.count(key) != 0;
+}
+
 std::optional<std::vector<uint8_t>> ResourceBundle::item(const ItemKey& key) const {
     const auto* bytes = find(key);
     if (!bytes) return std::nullopt;
@@ -178,15 +180,48 @@ std::optional<std::vector<uint8_t>> ResourceBundle::item(const ItemKey& key) con
 }
 
 const std::vector<uint8_t>* ResourceBundle::find(const ItemKey& key) const {
-    const auto it = items_.find(key);
-    return it == items_.end() ? nullptr : &it->second;
+    if (const auto it = items_.find(key); it != items_.end()) return &it->second;
+    if (const auto it = unread_.find(key); it != unread_.end()) return load(it);
+    return nullptr;
+}
+
+const std::map<ItemKey, std::vector<uint8_t>>& ResourceBundle::items() const {
+    while (!unread_.empty()) load(unread_.begin());
+    return items_;
+}
+
+std::optional<ItemLocation> ResourceBundle::location(const ItemKey& key) const {
+    const auto it = spans_.find(key);
+    if (it == spans_.end() || !contains(key)) return std::nullopt;
+    return ItemLocation{file_->descriptor(), it->second.offset, it->second.size};
+}
+
+void ResourceBundle::setItem(const ItemKey& key, std::vector<uint8_t> bytes) {
+    unread_.erase(key);
+    spans_.erase(key);
+    items_[key] = std::move(bytes);
+}
+
+void ResourceBundle::removeItem(const ItemKey& key) {
+    items_.erase(key);
+    unread_.erase(key);
+    spans_.erase(key);
+}
+
+const std::vector<uint8_t>* ResourceBundle::load(
+    std::map<ItemKey, Span>::const_iterator unread) const {
+    auto bytes = file_->bytesAt(unread->second.offset, unread->second.size);
+    const ItemKey key = unread->first;
+    unread_.erase(unread);
+    if (!bytes) return nullptr;
+    return &(items_[key] = std::move(*bytes));
 }
 
 std::optional<std::u16string> ResourceBundle::stringEntry(int number) const {
-    const auto it = items_.find({kStringType, std::to_string(number)});
-    if (it == items_.end()) return std::nullopt;
+    const auto* found = find({kStringType, std::to_string(number)});
+    if (!found) return std::nullopt;
     std::u16string text;
-    const auto& bytes = it->second;
+    const auto& bytes = *found;
     for (size_t i = 0; i + 1 < bytes.size(); i += 2)
         text.push_back(static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8)));
     return text;
@@ -195,14 +230,15 @@ std::optional<std::u16string> ResourceBundle::stringEntry(int number) const {
 void ResourceBundle::setStringEntry(int number, const std::u16string& text) {
     std::vector<uint8_t> bytes;
     for (char16_t c : text) writeLe(bytes, c, 2);
-    items_[{kStringType, std::to_string(number)}] = std::move(bytes);
+    setItem({kStringType, std::to_string(number)}, std::move(bytes));
 }
 
 std::vector<uint8_t> ResourceBundle::appendTo(std::vector<uint8_t> out) const {
     const uint64_t bundleStart = out.size();
     std::vector<uint8_t> directory;
-    writeLe(directory, items_.size(), 4);
-    for (const auto& [key, bytes] : items_) {
+    const auto& all = items();
+    writeLe(directory, all.size(), 4);
+    for (const auto& [key, bytes] : all) {
         const uint64_t offset = out.size() - bundleStart;
         out.insert(out.end(), bytes.begin(), bytes.end());
         writeLe(directory, key.type.size(), 2);
