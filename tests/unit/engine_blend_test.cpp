@@ -33,11 +33,14 @@ TEST(EngineBlend, PlacedShapesAndSpritesAreBracketedByTheirMode) {
         auto player = enginetest::load(m);
         LayerRecorder r;
         player->render(r, swf::Matrix{});
-        ASSERT_EQ(r.calls.size(), 5u);
+        ASSERT_EQ(r.calls.size(), 7u);
         EXPECT_EQ(r.calls[1], "beginLayer 3");
         EXPECT_EQ(r.calls[2].rfind("fill solid 1/2/3/255", 0), 0u) << r.calls[2];
         EXPECT_EQ(r.calls[3], "endLayer");
-        EXPECT_EQ(r.calls[4].rfind("fill solid", 0), 0u);  // layer mode: drawn straight
+        // Layer mode groups too: its children's alpha and erase act on the group.
+        EXPECT_EQ(r.calls[4], "beginLayer 2");
+        EXPECT_EQ(r.calls[5].rfind("fill solid", 0), 0u) << r.calls[5];
+        EXPECT_EQ(r.calls[6], "endLayer");
     }
 }
 
