@@ -1,19 +1,19 @@
 #include "FileBytes.h"
 
+#include <algorithm>
+
 #include "PopulatedBuffer.h"
 
 std::optional<std::vector<uint8_t>> ReadRestOfFile(QFile& file) {
-    const qint64 expected = file.size() - file.pos();
     std::vector<uint8_t> bytes;
-    if (expected > 0) {
-        bundle::ResizePopulated(bytes, static_cast<size_t>(expected));
-        const qint64 got = file.read(reinterpret_cast<char*>(bytes.data()), expected);
-        if (got < 0) return std::nullopt;
-        bytes.resize(static_cast<size_t>(got));
-    }
-    // Whatever a file that is not what its size says still holds (a pipe, a growing file).
-    const QByteArray more = file.readAll();
-    if (file.error() != QFileDevice::NoError) return std::nullopt;
-    bytes.insert(bytes.end(), more.begin(), more.end());
+    bundle::ReservePopulated(bytes,
+                             static_cast<size_t>(std::max<qint64>(0, file.size() - file.pos())));
+    // Read through a small buffer and appended: filling the large one once is cheaper than
+    // zeroing it first and reading into it after.
+    std::vector<char> chunk(size_t{256} << 10);
+    qint64 got = 0;
+    while ((got = file.read(chunk.data(), static_cast<qint64>(chunk.size()))) > 0)
+        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + got);
+    if (got < 0) return std::nullopt;
     return bytes;
 }

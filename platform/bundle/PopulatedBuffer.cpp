@@ -5,7 +5,7 @@
 
 namespace bundle {
 
-void ResizePopulated(std::vector<uint8_t>& bytes, size_t size) {
+void ReservePopulated(std::vector<uint8_t>& bytes, size_t size) {
     bytes.reserve(size);
 #ifdef MADV_POPULATE_WRITE
     // Only a hint: where it is not known the pages arrive one fault at a time, as always.
@@ -15,6 +15,10 @@ void ResizePopulated(std::vector<uint8_t>& bytes, size_t size) {
     const uintptr_t end = (start + bytes.capacity()) & ~(page - 1);
     if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
 #endif
+}
+
+void ResizePopulated(std::vector<uint8_t>& bytes, size_t size) {
+    ReservePopulated(bytes, size);
     bytes.resize(size);
 }
 

@@ -7,7 +7,9 @@
 
 namespace bundle {
 
-// Resizes an empty `bytes` to `size` zero bytes, asking for all its pages up front.
+// Reserves room for `size` bytes in an empty `bytes`, asking for all its pages up front.
+void ReservePopulated(std::vector<uint8_t>& bytes, size_t size);
+// The same, then resizes it to `size` zero bytes.
 void ResizePopulated(std::vector<uint8_t>& bytes, size_t size);
 
 }  // namespace bundle
