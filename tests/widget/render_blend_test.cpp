@@ -29,11 +29,17 @@ const Case kCases[] = {
     {13, "overlay", QColor(157, 127, 167)},  {14, "hardlight", QColor(188, 118, 78)},
 };
 
-QImage renderBlend(uint8_t mode, bool inSprite) {
+// A small movie with the backdrop (100, 150, 200) over the whole stage at depth 1.
+builder::MovieBuilder movieWithBackdrop() {
     auto m = rendertest::smallMovie();
     ShapeBuilder back(3);
     back.rectangle(0, 0, 2000, 2000, back.addFill(FillSpec::solid({100, 150, 200})));
     m.place(Place::add(1, m.defineShape(back)));
+    return m;
+}
+
+QImage renderBlend(uint8_t mode, bool inSprite) {
+    auto m = movieWithBackdrop();
     ShapeBuilder src(3);
     src.rectangle(0, 0, 1000, 2000, src.addFill(FillSpec::solid({200, 100, 50})));
     uint16_t id = m.defineShape(src);
@@ -62,10 +68,7 @@ TEST(RenderBlend, EachModeAgainstAKnownBackdrop) {
 // Backdrop (100, 150, 200) over the stage; a sprite under `spriteMode` holding (200, 100, 50)
 // over its left half and, over the top-left quarter, (50, 100, 200) under `innerMode`.
 QImage renderGroup(uint8_t spriteMode, uint8_t innerMode) {
-    auto m = rendertest::smallMovie();
-    ShapeBuilder back(3);
-    back.rectangle(0, 0, 2000, 2000, back.addFill(FillSpec::solid({100, 150, 200})));
-    m.place(Place::add(1, m.defineShape(back)));
+    auto m = movieWithBackdrop();
     ShapeBuilder lower(3);
     lower.rectangle(0, 0, 1000, 2000, lower.addFill(FillSpec::solid({200, 100, 50})));
     ShapeBuilder upper(3);
