@@ -7,12 +7,14 @@
 #include <functional>
 
 #include "ResourceBundle.h"
+#include "test_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using bundle::ItemKey;
 using bundle::ResourceBundle;
+using testfiles::Write;
 
 const ItemKey kMovieKey{"MOVIE", "SWFMOVIE"};
 const ItemKey kTitleKey{bundle::kStringType, "3"};
@@ -35,12 +37,6 @@ ResourceBundle SampleBundle(uint8_t seed = 0) {
     b.setStringEntry(1, u"540");
     b.setStringEntry(3, u"Grüße");
     return b;
-}
-
-void Write(const fs::path& p, const std::vector<uint8_t>& bytes) {
-    std::ofstream(p, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
 }
 
 class BundleFromFile : public ::testing::Test {

@@ -8,10 +8,13 @@
 #include <iterator>
 
 #include "ResourceBundle.h"
+#include "test_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testfiles::Read;
+using testfiles::Write;
 
 struct Run {
     int exitCode;
@@ -26,16 +29,6 @@ Run Stamp(const std::string& args) {
     while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
     const int status = pclose(pipe);
     return {WEXITSTATUS(status), out};
-}
-
-std::vector<uint8_t> Read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void Write(const fs::path& p, const std::vector<uint8_t>& bytes) {
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                             static_cast<std::streamsize>(bytes.size()));
 }
 
 class SwfStamp : public ::testing::Test {
@@ -67,17 +60,22 @@ TEST_F(SwfStamp, WritesTheMovieAndTheSettingsVerbatim) {
     EXPECT_EQ(b.stringEntry(3), std::u16string(u"My movie"));
     EXPECT_EQ(b.stringEntry(8), std::u16string(u"1"));
     EXPECT_FALSE(b.stringEntry(4).has_value());
-    EXPECT_TRUE(fs::status(out).permissions() == (fs::status(out).permissions() | fs::perms::owner_exec));
+    EXPECT_TRUE(fs::status(out).permissions() ==
+                (fs::status(out).permissions() | fs::perms::owner_exec));
 
     const auto listed = Stamp("--list " + Q(out));
     EXPECT_EQ(listed.exitCode, 0);
     EXPECT_NE(listed.output.find("string 3: My movie"), std::string::npos) << listed.output;
-    EXPECT_NE(listed.output.find("item MOVIE/SWFMOVIE: 9 bytes"), std::string::npos) << listed.output;
+    EXPECT_NE(listed.output.find("item MOVIE/SWFMOVIE: 9 bytes"), std::string::npos)
+        << listed.output;
 }
 
 TEST_F(SwfStamp, RestampingKeepsWhatIsNotGivenAndCanDropTheMovie) {
     const auto first = dir / "first", second = dir / "second";
-    ASSERT_EQ(Stamp("--movie " + Q(movie) + " --width 540 --title A -o " + Q(first) + " " + Q(shell)).exitCode, 0);
+    ASSERT_EQ(
+        Stamp("--movie " + Q(movie) + " --width 540 --title A -o " + Q(first) + " " + Q(shell))
+            .exitCode,
+        0);
     ASSERT_EQ(Stamp("--no-movie --title B -o " + Q(second) + " " + Q(first)).exitCode, 0);
     const auto b = bundle::ResourceBundle::readFrom(second.string());
     EXPECT_FALSE(b.contains({"MOVIE", "SWFMOVIE"}));
@@ -90,11 +88,11 @@ TEST_F(SwfStamp, RejectsBadInputWithOneLineAndExitCode2) {
     Write(dir / "text", {'h', 'e', 'l', 'l', 'o'});
     const auto out = Q(dir / "out");
     const std::vector<std::string> cases = {
-        "-o " + out,                                           // no SHELL
-        Q(shell),                                              // no output
+        "-o " + out,  // no SHELL
+        Q(shell),     // no output
         "--movie " + Q(dir / "missing.swf") + " -o " + out + " " + Q(shell),
         "-o " + out + " " + Q(dir / "missing"),
-        "-o " + out + " " + Q(dir / "text"),                   // not an executable
+        "-o " + out + " " + Q(dir / "text"),  // not an executable
         "-o " + Q(dir / "no-such-folder" / "out") + " " + Q(shell),
         "--string 0=x -o " + out + " " + Q(shell),
         "--string x -o " + out + " " + Q(shell),

@@ -9,10 +9,12 @@
 #include "Exceptions.h"
 #include "MovieExtraction.h"
 #include "ProgramResources.h"
+#include "test_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testfiles::Read;
 
 const bundle::ItemKey kMovieKey{"MOVIE", "SWFMOVIE"};
 
@@ -23,11 +25,6 @@ std::vector<uint8_t> LargeMovie() {
     for (size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<uint8_t>((i * 151 + i / 4096) & 0xFF);
     return bytes;
-}
-
-std::vector<uint8_t> Read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 class ExtractionFromStampedFile : public ::testing::Test {

@@ -12,17 +12,14 @@
 #include "Exceptions.h"
 #include "MovieExtraction.h"
 #include "ProgramResources.h"
+#include "test_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testfiles::Read;
 
 const std::vector<uint8_t> kMovie = {'F', 'W', 'S', 6, 12, 0, 0, 0, 0x00, 0x0C, 0x01, 0x00};
-
-std::vector<uint8_t> Read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Sets or clears an environment variable for one test.
 class ScopedEnv {
@@ -68,7 +65,8 @@ TEST_F(Extraction, WritesTheMovieIntoTheSystemFolderWhenBothFoldersAgree) {
     EXPECT_EQ(movie.parent_path(), root / "sys");
     EXPECT_TRUE(IsUniqueName(movie.filename())) << movie;
     EXPECT_EQ(Read(movie), kMovie);
-    EXPECT_EQ(fs::status(movie).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(movie).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(std::distance(fs::directory_iterator(root / "sys"), fs::directory_iterator()), 1);
 }
 
@@ -93,7 +91,8 @@ TEST_F(Extraction, TwoRunsGetDifferentFiles) {
 }
 
 TEST_F(Extraction, UsesTheSystemFolderWhenTempIsUnsetOrEmpty) {
-    for (std::optional<std::string> value : {std::optional<std::string>(), std::optional<std::string>("")}) {
+    for (std::optional<std::string> value :
+         {std::optional<std::string>(), std::optional<std::string>("")}) {
         ScopedEnv tmp("TMP", (root / "sys").string()), temp("TEMP", value);
         PrepareMovieFile();
         EXPECT_EQ(fs::path(MovieFileName).parent_path(), root / "sys");
@@ -119,7 +118,8 @@ TEST_F(Extraction, DoesNotFollowALinkPlantedUnderTheName) {
         SaveResourceToFile("SWFMOVIE", "MOVIE", link.string());
         FAIL() << "the write went through the link";
     } catch (const EFCreateError& e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot create file \"" + link.string() + "\". File exists");
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot create file \"" + link.string() + "\". File exists");
     }
     std::string content;
     std::ifstream(target) >> content;

@@ -8,15 +8,12 @@
 #include <iterator>
 
 #include "KernelCopy.h"
+#include "test_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<uint8_t> Read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testfiles::Read;
 
 // Descriptors closed at the end of a case.
 class OpenFiles {

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "KeyInput.h"
 #include "MovieBuilder.h"
 #include "MoviePlayerEx.h"
+#include "test_files.h"
 
 namespace {
 
@@ -74,10 +74,7 @@ std::string WriteKeyMovie(const QString& folder) {
     movie.place(builder::Place::add(1, builder::defineButton(movie, button)));
     movie.showFrame();
     const std::string path = (folder + "/keys.swf").toStdString();
-    const auto bytes = movie.build();
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
+    testfiles::Write(path, movie.build());
     return path;
 }
 
