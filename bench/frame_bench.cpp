@@ -12,11 +12,11 @@
 #include <cmath>
 
 #include "BitmapBuilder.h"
-#include "DisplayListRenderer.h"
 #include "MovieBuilder.h"
-#include "Player.h"
-#include "QPainterRenderer.h"
 #include "TextBuilder.h"
+#include "qt/QPainterRenderer.h"
+#include "render/DisplayListRenderer.h"
+#include "stage/Player.h"
 
 namespace {
 

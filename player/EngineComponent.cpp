@@ -11,10 +11,10 @@
 #include "Exceptions.h"
 #include "FileBytes.h"
 #include "KeyInput.h"
-#include "MovieError.h"
-#include "QPainterRenderer.h"
 #include "SavedState.h"
 #include "StartupProbe.h"
+#include "model/MovieError.h"
+#include "qt/QPainterRenderer.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <memory>
 
 #include "MoviePlayerComponent.h"
-#include "Player.h"
-#include "QPainterRenderer.h"
-#include "avm/TimelineHost.h"
+#include "avm1/TimelineHost.h"
+#include "qt/QPainterRenderer.h"
+#include "stage/Player.h"
 
 // Opens a URL a movie asks for with the desktop's handler (web and mail addresses only).
 // Replaceable so tests can record requests.

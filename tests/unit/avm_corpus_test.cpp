@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <iostream>
 
-#include "MovieError.h"
 #include "avm_test_host.h"
+#include "model/MovieError.h"
 
 namespace {
 

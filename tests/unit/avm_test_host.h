@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "ActionAssembler.h"
-#include "BitReader.h"
-#include "MovieFile.h"
-#include "avm/Interpreter.h"
+#include "avm1/Interpreter.h"
+#include "format/BitReader.h"
+#include "model/MovieFile.h"
 
 namespace avmtest {
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "ActionAssembler.h"
-#include "Player.h"
-#include "avm/TimelineHost.h"
+#include "avm1/TimelineHost.h"
+#include "stage/Player.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include "Buttons.h"
 #include "DemoLayout.h"
 #include "DemoMovie.h"
-#include "Movie.h"
-#include "Player.h"
-#include "avm/TimelineHost.h"
+#include "avm1/TimelineHost.h"
 #include "engine_test_support.h"
+#include "model/Movie.h"
+#include "stage/Player.h"
 
 namespace {
 

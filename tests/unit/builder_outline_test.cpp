@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "ShapeBuilder.h"
-#include "ShapeReader.h"
+#include "format/ShapeReader.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // only the fields set are written, in the tag form they need.
 #include <gtest/gtest.h>
 
-#include "Movie.h"
 #include "MovieBuilder.h"
+#include "model/Movie.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include <cstdlib>
 
-#include "Bitmap.h"
 #include "BitmapBuilder.h"
-#include "Movie.h"
-#include "MovieError.h"
 #include "engine_test_support.h"
+#include "model/Bitmap.h"
+#include "model/Movie.h"
+#include "model/MovieError.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "ActionAssembler.h"
 #include "ButtonBuilder.h"
 #include "MovieBuilder.h"
-#include "Player.h"
-#include "avm/TimelineHost.h"
+#include "avm1/TimelineHost.h"
+#include "stage/Player.h"
 
 namespace buttontest {
 

@@ -7,8 +7,8 @@
 #include <iostream>
 #include <map>
 
-#include "MovieError.h"
-#include "Player.h"
+#include "model/MovieError.h"
+#include "stage/Player.h"
 
 namespace {
 

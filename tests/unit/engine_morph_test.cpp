@@ -2,10 +2,10 @@
 // stops and matrices, line widths.
 #include <gtest/gtest.h>
 
-#include "Morph.h"
 #include "MorphBuilder.h"
-#include "Movie.h"
 #include "engine_test_support.h"
+#include "model/Morph.h"
+#include "model/Movie.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Reading movies into the model: dictionary, frames, scripts, labels, and damaged files.
 #include <gtest/gtest.h>
 
-#include "Movie.h"
-#include "MovieError.h"
 #include "engine_test_support.h"
+#include "model/Movie.h"
+#include "model/MovieError.h"
 
 namespace {
 

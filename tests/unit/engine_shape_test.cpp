@@ -1,8 +1,8 @@
 // Shape records to paths: the fill-side rule, shared edges, holes, style changes, curves, styles.
 #include <gtest/gtest.h>
 
-#include "ShapeReader.h"
 #include "engine_test_support.h"
+#include "format/ShapeReader.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "MovieBuilder.h"
-#include "Player.h"
-#include "Renderer.h"
+#include "render/Renderer.h"
+#include "stage/Player.h"
 
 namespace enginetest {
 

@@ -1,11 +1,11 @@
 // Reading fonts, static text and edit texts, and what an edit text displays.
 #include <gtest/gtest.h>
 
-#include "Movie.h"
-#include "Text.h"
 #include "TextBuilder.h"
-#include "TextLayout.h"
 #include "engine_test_support.h"
+#include "model/Movie.h"
+#include "model/Text.h"
+#include "render/TextLayout.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "MovieBuilder.h"
-#include "MovieError.h"
-#include "MovieFile.h"
+#include "model/MovieError.h"
+#include "model/MovieFile.h"
 
 namespace {
 

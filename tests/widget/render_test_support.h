@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "MovieBuilder.h"
-#include "Player.h"
-#include "QPainterRenderer.h"
+#include "qt/QPainterRenderer.h"
+#include "stage/Player.h"
 
 namespace rendertest {
 

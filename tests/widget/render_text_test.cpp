@@ -5,7 +5,7 @@
 
 #include "ActionAssembler.h"
 #include "TextBuilder.h"
-#include "avm/TimelineHost.h"
+#include "avm1/TimelineHost.h"
 #include "render_test_support.h"
 
 namespace {

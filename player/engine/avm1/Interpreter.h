@@ -1,0 +1,189 @@
+#pragma once
+// The AVM1 interpreter: runs action lists of one movie against a Host.
+//
+// Entry points for the timeline (all run with `clip` as both `this` and the current target):
+//   runActions(frame DoAction body, clip)          after the frame's display list is built
+//   runActions(DoInitAction body after SpriteID, clip)   once, before the frame's DoActions
+//   runActions(button condition actions, parent timeline of the button)
+//   runActions(a placed clip's clip actions for an event, that clip)
+//   callMethod(clipObject(clip), "onEnterFrame", {}) for event handler functions
+// Call newFrame() once per tick: the action budget is counted per frame.
+//
+// Limits: a script past the frame's action budget, deeper than the recursion limit, over the
+// stack, string or array caps, or reading past its action list is stopped; the host hears one
+// line through Host::scriptStopped and the movie goes on.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <random>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "avm1/ActionReader.h"
+#include "avm1/Host.h"
+#include "avm1/Object.h"
+#include "avm1/Value.h"
+
+namespace swf::avm {
+
+struct Limits {
+    int64_t actionsPerFrame = 2'000'000;
+    int maxCallDepth = 256;
+    size_t maxStack = 1u << 16;
+    size_t maxStringBytes = 1u << 24;
+};
+
+// A value thrown by Throw (or by a built-in) that script code may catch.
+struct ScriptThrow {
+    Value value;
+};
+// Stops the whole script; never caught by script code.
+struct ScriptAbort {
+    std::string reason;
+};
+
+class Interpreter {
+public:
+    Interpreter(Host& host, int swfVersion, Limits limits = {});
+    ~Interpreter();
+    Interpreter(const Interpreter&) = delete;
+    Interpreter& operator=(const Interpreter&) = delete;
+
+    // Runs one action list. Returns false when the script was stopped by a limit or an
+    // uncaught throw.
+    bool runActions(std::span<const uint8_t> actions, const std::shared_ptr<Clip>& clip);
+    // Calls `self[name](args)` when it is a function (clip events, callbacks). Guarded like
+    // runActions; returns undefined when there is no such function or the call failed.
+    Value callMethod(const Value& self, std::string_view name, std::vector<Value> args,
+                     const std::shared_ptr<Clip>& target = nullptr);
+    // Starts a new frame's action budget.
+    void newFrame();
+
+    // Action codes met that these versions do not define, with how often.
+    const std::map<uint8_t, int>& unknownActions() const { return unknownActions_; }
+
+    int version() const { return version_; }
+    bool caseSensitive() const { return version_ >= 7; }
+    Host& host() { return host_; }
+    const Limits& limits() const { return limits_; }
+
+    // --- Objects -------------------------------------------------------------------------
+    ObjectPtr newObject();
+    ObjectPtr newObject(ObjectPtr proto);
+    std::shared_ptr<ArrayObject> newArray(std::vector<Value> elements = {});
+    std::shared_ptr<FunctionObject> newNative(NativeFn fn, NativeFn construct = nullptr);
+    // The script object of a clip (made on first use, then kept by the clip).
+    ObjectPtr clipObject(const std::shared_ptr<Clip>& clip);
+    std::shared_ptr<Clip> clipOf(const Value& v) const;
+    const ObjectPtr& global() const { return global_; }
+
+    struct Protos {
+        ObjectPtr object, function, array, string, number, boolean, date, clip, error;
+    };
+    const Protos& protos() const { return protos_; }
+    std::mt19937& random() { return rng_; }
+
+    // --- Semantics shared by actions and built-ins ---------------------------------------
+    enum class Hint { None, Number, String };
+    Value toPrimitive(const Value& v, Hint hint = Hint::None);
+    double toNumber(const Value& v);
+    std::string toString(const Value& v);
+    ObjectPtr toObject(const Value& v);  // wraps primitives; null for undefined/null
+    Value getMember(const Value& object, std::string_view name);
+    void setMember(const Value& object, std::string_view name, Value v);
+    bool hasMember(const Value& object, std::string_view name);
+    Value call(const Value& function, const Value& self, std::span<const Value> args);
+    Value construct(const Value& constructor, std::span<const Value> args);
+    bool instanceOf(const Value& object, const Value& constructor);
+    bool looseEquals(const Value& a, const Value& b);
+    static bool strictEquals(const Value& a, const Value& b);
+    // b < a by ECMA rules; undefined when either side is NaN.
+    Value lessThan(const Value& b, const Value& a);
+    std::string typeOf(const Value& v) const;
+    // Throws a catchable error object with `message`.
+    [[noreturn]] void throwError(const std::string& message);
+    // Checks a string a built-in is about to make.
+    void checkStringSize(size_t bytes) const;
+
+    // Target paths: slash form "/a/b" (root "/", other levels "_levelN/a") or dot form "_level0.a".
+    std::string targetPath(const Clip& clip, bool slash) const;
+    // Resolves a target path relative to `base` (slash or dot syntax); null when not found.
+    std::shared_ptr<Clip> resolveTarget(std::string_view path, const std::shared_ptr<Clip>& base);
+
+private:
+    struct Activation;
+    enum class Flow { Normal, Return, JumpOut };
+    struct Completion {
+        Flow flow = Flow::Normal;
+        size_t target = 0;
+    };
+    friend struct ActivationAccess;
+
+    bool guarded(const std::string& what, const std::function<void()>& body);
+    Value invokeScript(const FunctionObject& fn, const ScriptFunction& sf, const Value& self,
+                       std::span<const Value> args);
+    Completion run(Activation& act, size_t begin, size_t end);
+    // Executes one record; `pc` is the offset of the next record and may be changed.
+    Completion execute(Activation& act, const ActionRecord& a, size_t& pc, size_t begin,
+                       size_t end);
+
+    // Action groups (one file each).
+    bool execBasic(Activation& act, const ActionRecord& a, size_t& pc, size_t end);
+    bool execSwf4(Activation& act, const ActionRecord& a);
+    bool execSwf5(Activation& act, const ActionRecord& a);
+    bool execObjects(Activation& act, const ActionRecord& a);
+    void doPush(Activation& act, const ActionRecord& a);
+    void doGetUrl(Activation& act, const std::string& url, const std::string& target,
+                  uint8_t flags);
+    void doGotoFrame2(Activation& act, const Value& frame, bool play, int bias);
+    void doCall(Activation& act, const Value& frame);
+    Completion doDefineFunction(Activation& act, const ActionRecord& a, size_t& pc, size_t end);
+    Completion doWith(Activation& act, const ActionRecord& a, size_t& pc, size_t end);
+    Completion doTry(Activation& act, const ActionRecord& a, size_t& pc, size_t end);
+    void doEnumerate(const Value& object);
+    void doCallFunction(Activation& act);
+    void doCallMethod(Activation& act, bool construct);
+
+    // Variables and scope.
+    Value getVariable(Activation& act, std::string_view name);
+    void setVariable(Activation& act, std::string_view name, Value v);
+    bool deleteVariable(Activation& act, std::string_view name);
+    Value lookupName(Activation& act, std::string_view name, Value* foundOn = nullptr);
+    bool splitVariablePath(Activation& act, std::string_view name, Value& object,
+                           std::string& member);
+    void setTarget(Activation& act, const std::shared_ptr<Clip>& target);
+    Value getProperty(Clip& clip, int index);
+    void setProperty(Clip& clip, int index, const Value& v);
+    std::shared_ptr<Clip> rootOf(std::shared_ptr<Clip> clip) const;
+    bool getClipMember(ClipObject& obj, std::string_view name, Value& out);
+    bool setClipMember(ClipObject& obj, std::string_view name, const Value& v);
+
+    // Stack.
+    void push(Value v);
+    Value pop();
+    Value& top();
+
+    void installBuiltins();
+    void spend();
+
+    Host& host_;
+    int version_;
+    Limits limits_;
+    std::vector<Value> stack_;
+    size_t stackBase_ = 0;
+    std::vector<Value> globalRegisters_;
+    int64_t budget_ = 0;
+    bool budgetReported_ = false;
+    int callDepth_ = 0;
+    int entryDepth_ = 0;
+    ObjectPtr global_;
+    Protos protos_;
+    Activation* current_ = nullptr;
+    std::map<uint8_t, int> unknownActions_;
+    std::mt19937 rng_{std::random_device{}()};
+};
+
+}  // namespace swf::avm

@@ -1,0 +1,294 @@
+#include "avm1/TimelineHost.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+
+#include "stage/Player.h"
+#include "stage/SpriteInstance.h"
+
+namespace swf::avm {
+
+namespace {
+
+std::shared_ptr<SpriteInstance> spriteOf(DisplayObject* d) {
+    if (!d || d->kind() != DisplayObject::Kind::Sprite) return nullptr;
+    return std::static_pointer_cast<SpriteInstance>(d->shared_from_this());
+}
+
+// A sprite instance as scripts see it. Holds the instance weakly: a removed clip answers
+// with neutral values and ignores commands.
+class SpriteClip : public Clip {
+public:
+    SpriteClip(TimelineHost& host, std::shared_ptr<SpriteInstance> sprite, bool caseSensitive)
+        : host_(host), sprite_(sprite), caseSensitive_(caseSensitive) {}
+
+    std::shared_ptr<SpriteInstance> sprite() const {
+        auto s = sprite_.lock();
+        return s && !s->removed() ? s : nullptr;
+    }
+    // The instance is gone for good (a removed one lives on while its unload runs).
+    bool expired() const { return sprite_.expired(); }
+    std::shared_ptr<Clip> parent() const override {
+        auto s = sprite();
+        auto p = s ? spriteOf(s->parent()) : nullptr;
+        return p ? host_.clipFor(*p) : nullptr;
+    }
+    std::shared_ptr<Clip> child(std::string_view name, bool caseSensitive) const override {
+        auto s = sprite();
+        auto c = s ? spriteOf(s->childNamed(name, caseSensitive)) : nullptr;
+        return c ? host_.clipFor(*c) : nullptr;
+    }
+    std::string name() const override {
+        auto s = sprite();
+        return s ? s->name() : std::string();
+    }
+    int currentFrame() const override {
+        auto s = sprite();
+        return s ? s->currentFrame() + 1 : 0;
+    }
+    int totalFrames() const override {
+        auto s = sprite();
+        return s ? s->frameCount() : 0;
+    }
+    int frameOfLabel(std::string_view label) const override {
+        auto s = sprite();
+        if (!s) return 0;
+        const auto f = s->timeline().frameOfLabel(label);
+        return f ? *f + 1 : 0;
+    }
+    void gotoFrame(int frame, bool play) override {
+        if (auto s = sprite()) play ? s->gotoAndPlay(frame - 1) : s->gotoAndStop(frame - 1);
+    }
+    void play() override {
+        if (auto s = sprite()) s->play();
+    }
+    void stop() override {
+        if (auto s = sprite()) s->stop();
+    }
+    void nextFrame() override {
+        if (auto s = sprite()) s->nextFrame();
+    }
+    void prevFrame() override {
+        if (auto s = sprite()) s->prevFrame();
+    }
+    Value getProperty(ClipProperty p) const override {
+        auto s = sprite();
+        if (!s) return {};
+        switch (p) {
+            case ClipProperty::X:
+                return s->x();
+            case ClipProperty::Y:
+                return s->y();
+            case ClipProperty::XScale:
+                return s->xScale();
+            case ClipProperty::YScale:
+                return s->yScale();
+            case ClipProperty::Alpha:
+                return s->alpha();
+            case ClipProperty::Visible:
+                return s->visible();
+            case ClipProperty::Width:
+                return s->width();
+            case ClipProperty::Height:
+                return s->height();
+            case ClipProperty::Rotation:
+                return s->rotation();
+            case ClipProperty::HighQuality:
+                return 1.0;
+            case ClipProperty::Quality:
+                return "HIGH";
+            case ClipProperty::Url:
+                return "";
+            case ClipProperty::DropTarget:
+                return "";
+            case ClipProperty::XMouse:
+                return host_.pointerIn(*s).x / 20.0;
+            case ClipProperty::YMouse:
+                return host_.pointerIn(*s).y / 20.0;
+            default:
+                return 0.0;
+        }
+    }
+    void setProperty(ClipProperty p, const Value& v) override {
+        auto s = sprite();
+        if (!s) return;
+        const double n = v.isNumber() ? v.number() : 0;
+        switch (p) {
+            case ClipProperty::X:
+                s->setX(n);
+                break;
+            case ClipProperty::Y:
+                s->setY(n);
+                break;
+            case ClipProperty::XScale:
+                s->setXScale(n);
+                break;
+            case ClipProperty::YScale:
+                s->setYScale(n);
+                break;
+            case ClipProperty::Alpha:
+                s->setAlpha(n);
+                break;
+            case ClipProperty::Visible:
+                s->setVisible(v.isBool() ? v.boolean() : n != 0);
+                break;
+            case ClipProperty::Width:
+                s->setWidth(n);
+                break;
+            case ClipProperty::Height:
+                s->setHeight(n);
+                break;
+            case ClipProperty::Rotation:
+                s->setRotation(n);
+                break;
+            case ClipProperty::Name:
+                if (v.isString()) s->setName(v.string());
+                break;
+            default:
+                break;
+        }
+    }
+    std::vector<std::span<const uint8_t>> frameActions(int frame) const override {
+        std::vector<std::span<const uint8_t>> out;
+        auto s = sprite();
+        if (!s || frame < 1 || frame > s->frameCount()) return out;
+        for (const auto& block : s->timeline().frames[static_cast<size_t>(frame - 1)].actions)
+            out.push_back(block.bytes);
+        return out;
+    }
+
+private:
+    TimelineHost& host_;
+    std::weak_ptr<SpriteInstance> sprite_;
+    bool caseSensitive_;
+};
+
+}  // namespace
+
+TimelineHost::TimelineHost(Player& player)
+    : player_(player), vm_(std::make_unique<Interpreter>(*this, player.movie().version())) {
+    player_.onScripts = [this](Player&) { runTick(); };
+    player_.onButtonActions = [this](std::span<const uint8_t> actions, SpriteInstance& parent) {
+        runButtonActions(actions, parent);
+    };
+    player_.onInputEvent = [this](uint32_t event, uint8_t keyCode) {
+        runInputEvent(event, keyCode);
+    };
+    player_.onClipEvent = [this](SpriteInstance& clip, uint32_t event) {
+        runPointerEvent(clip, event);
+    };
+    player_.clipTakesPointer = [this](const SpriteInstance& clip) { return takesPointer(clip); };
+    player_.hasFrameHandlers = [this] { return hasFrameHandlers(); };
+    player_.root().context().textVariable = [this](SpriteInstance& clip, const std::string& name) {
+        return textVariable(clip, name);
+    };
+}
+
+TimelineHost::~TimelineHost() {
+    player_.onScripts = nullptr;
+    player_.onButtonActions = nullptr;
+    player_.onInputEvent = nullptr;
+    player_.onClipEvent = nullptr;
+    player_.clipTakesPointer = nullptr;
+    player_.hasFrameHandlers = nullptr;
+    player_.root().context().textVariable = nullptr;
+}
+
+std::shared_ptr<Clip> TimelineHost::clipFor(SpriteInstance& sprite) {
+    // An entry whose instance is gone may sit at an address a new instance took: it is replaced.
+    auto it = clips_.find(&sprite);
+    if (it != clips_.end() && !static_cast<SpriteClip&>(*it->second).expired()) return it->second;
+    // Entries of instances that are gone are dropped now and then, not on every look-up.
+    if (clips_.size() >= purgeClipsAt_) {
+        std::erase_if(clips_, [](const auto& entry) {
+            return static_cast<SpriteClip&>(*entry.second).expired();
+        });
+        purgeClipsAt_ = std::max<size_t>(64, clips_.size() * 2);
+    }
+    auto shared = std::static_pointer_cast<SpriteInstance>(sprite.shared_from_this());
+    auto clip = std::make_shared<SpriteClip>(*this, shared, vm_ && vm_->caseSensitive());
+    clips_[&sprite] = clip;
+    return clip;
+}
+
+void TimelineHost::runQueuedScripts() {
+    vm_->newFrame();
+    drainQueue();
+}
+
+void TimelineHost::drainQueue() {
+    // Scripts may go to other frames, which queues their scripts; a bounded number of rounds.
+    for (int round = 0; round < 16; ++round) {
+        auto scripts = player_.takeQueuedScripts();
+        if (scripts.empty()) return;
+        std::stable_partition(scripts.begin(), scripts.end(), [](const QueuedScript& s) {
+            return s.kind == QueuedScript::Kind::Init;
+        });
+        bool ran = false;
+        for (const auto& s : scripts) {
+            auto sprite = s.clip.lock();
+            if (!sprite) continue;
+            if (s.kind == QueuedScript::Kind::ClipEvent) {
+                // An unloading clip is off the display list already; other events want it on.
+                if (!sprite->removed() || s.event == clip_event::kUnload)
+                    ran = runClipEvent(*sprite, s.event) || ran;
+                continue;
+            }
+            if (sprite->removed()) continue;
+            const auto clip = clipFor(*sprite);
+            if (s.kind == QueuedScript::Kind::Init && s.initActions)
+                vm_->runActions(s.initActions->bytes, clip);
+            else if (s.actions)
+                vm_->runActions(s.actions->bytes, clip);
+            ran = true;
+        }
+        // Scripts may change what edit texts bound to variables show.
+        if (ran) player_.markChanged();
+    }
+}
+
+std::shared_ptr<Clip> TimelineHost::level(int n) {
+    return n == 0 ? clipFor(player_.root()) : nullptr;
+}
+
+void TimelineHost::trace(const std::string& text) {
+    if (onTrace)
+        onTrace(text);
+    else
+        std::cerr << text << '\n';
+}
+
+void TimelineHost::command(const std::string& command, const std::string& args) {
+    if (player_.onCommand) player_.onCommand(command, args);
+}
+
+void TimelineHost::openUrl(const std::string& url, const std::string& window) {
+    if (onOpenUrl) onOpenUrl(url, window);
+}
+
+void TimelineHost::cloneSprite(Clip& source, const std::string& name, int depth) {
+    auto s = static_cast<SpriteClip&>(source).sprite();
+    if (!s || !s->parent() || !s->character()) return;
+    if (depth < 0 || depth > 0xFFFF) return;
+    DisplayObject* copy =
+        s->parent()->placeCharacter(s->characterId(), depth + kScriptDepthBase, name);
+    if (!copy) return;
+    copy->setMatrix(s->matrix());
+    copy->setColorTransform(s->colorTransform());
+    // Its load event is still queued: the copied handlers hear it.
+    copy->setClipActions(s->clipActions());
+}
+
+void TimelineHost::removeSprite(Clip& clip) {
+    auto s = static_cast<SpriteClip&>(clip).sprite();
+    if (!s || !s->parent() || s->placedByTimeline()) return;
+    s->parent()->removeChild(s->depth());
+}
+
+double TimelineHost::elapsedMs() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_)
+        .count();
+}
+
+}  // namespace swf::avm

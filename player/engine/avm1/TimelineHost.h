@@ -1,0 +1,101 @@
+#pragma once
+// The glue between the interpreter and the engine's timelines: each sprite instance is seen by
+// scripts as a Clip, and the Player's queued frame scripts run through one Interpreter.
+//
+//   auto player = swf::Player::load(bytes);
+//   swf::avm::TimelineHost scripts(*player);   // hooks player->onScripts
+//   scripts.onTrace = ...; player->onCommand = ...;
+//   scripts.runQueuedScripts();                  // frame 1's scripts, once the handlers are set
+//   player->play(); player->tick(); ...          // each tick's queued scripts run in the tick
+//
+// Button condition actions reach the interpreter through Player::onButtonActions, clip events
+// (clip actions of placements and handler functions such as onEnterFrame) through the Player's
+// clip event hooks.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "avm1/Host.h"
+#include "avm1/Interpreter.h"
+#include "model/Geometry.h"
+
+namespace swf {
+class Player;
+class SpriteInstance;
+}  // namespace swf
+
+namespace swf::avm {
+
+class TimelineHost : public Host {
+public:
+    explicit TimelineHost(Player& player);
+    ~TimelineHost() override;
+
+    Interpreter& interpreter() { return *vm_; }
+    // The Clip that stands for a sprite instance (one per instance, for as long as it lives).
+    std::shared_ptr<Clip> clipFor(SpriteInstance& sprite);
+    // Runs what the timelines queued (DoInitAction first, then load and unload events and
+    // DoAction in the order they were queued), including the scripts of frames that those
+    // scripts go to.
+    void runQueuedScripts();
+    // A tick's script step (TimelineEvents.cpp): enterFrame handlers of every clip on stage, then
+    // the queued scripts. Clips placed by this tick's advance wait for their load event and
+    // start their enterFrame with the next tick.
+    void runTick();
+
+    // trace() lines; stderr when unset.
+    std::function<void(const std::string&)> onTrace;
+    // Web URLs; ignored when unset.
+    std::function<void(const std::string& url, const std::string& window)> onOpenUrl;
+
+    std::shared_ptr<Clip> level(int n) override;
+    void trace(const std::string& text) override;
+    void command(const std::string& command, const std::string& args) override;
+    void openUrl(const std::string& url, const std::string& window) override;
+    void cloneSprite(Clip& source, const std::string& name, int depth) override;
+    void removeSprite(Clip& clip) override;
+    // Input glue (TimelineInput.cpp): drags follow the Player's pointer.
+    void startDrag(Clip& clip, bool lockCenter, std::optional<DragBounds> bounds) override;
+    void endDrag() override;
+    // A button's actions in the timeline holding it, then the frame scripts they queued.
+    void runButtonActions(std::span<const uint8_t> actions, SpriteInstance& parent);
+    double elapsedMs() override;
+    // Where the Player's pointer is in `sprite`'s own coordinates (twips).
+    Point pointerIn(const SpriteInstance& sprite) const;
+    // The value an edit text bound to `name` (a variable of `clip`, or a path to one) shows.
+    std::optional<std::string> textVariable(SpriteInstance& clip, const std::string& name);
+
+private:
+    // Clip events (TimelineEvents.cpp).
+    // Runs `sprite`'s clip actions for `event` (key-press ones only for `keyCode`), then its
+    // handler function; true when something ran.
+    bool runClipEvent(SpriteInstance& sprite, uint32_t event, uint8_t keyCode = 0);
+    // A mouse or key event for every clip on stage.
+    void runInputEvent(uint32_t event, uint8_t keyCode);
+    // A button-like event of one clip.
+    void runPointerEvent(SpriteInstance& sprite, uint32_t event);
+    // Whether `sprite`'s script object has (or inherits) a member `name`; a clip no script has
+    // touched yet can only inherit one.
+    bool hasHandler(const SpriteInstance& sprite, std::string_view name);
+    bool takesPointer(const SpriteInstance& sprite);
+    bool hasFrameHandlers();
+    // Every clip on stage, each before the clips inside it, siblings by depth.
+    std::vector<std::shared_ptr<SpriteInstance>> stageClips();
+    // runQueuedScripts without starting a new action budget.
+    void drainQueue();
+
+    Player& player_;
+    std::unique_ptr<Interpreter> vm_;
+    std::map<const SpriteInstance*, std::shared_ptr<Clip>> clips_;
+    size_t purgeClipsAt_ = 64;
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+}  // namespace swf::avm

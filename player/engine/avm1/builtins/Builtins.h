@@ -1,0 +1,32 @@
+#pragma once
+// Helpers and installers for the built-in global objects. Each install function fills the
+// prototypes made by Interpreter::installBuiltins and adds its constructor to `_global`.
+#include <span>
+#include <string_view>
+
+#include "avm1/Interpreter.h"
+
+namespace swf::avm::builtins {
+
+inline Value arg(std::span<const Value> args, size_t i) {
+    return i < args.size() ? args[i] : Value();
+}
+
+// Adds a hidden (DontEnum) native method.
+void method(Interpreter& vm, const ObjectPtr& on, std::string_view name, NativeFn fn);
+// Adds a constructor `name` to `global` whose prototype is `proto`.
+std::shared_ptr<FunctionObject> makeClass(Interpreter& vm, std::string_view name,
+                                          const ObjectPtr& proto, NativeFn call,
+                                          NativeFn construct);
+// The primitive inside a wrapper object, or the value itself.
+Value thisPrimitive(const Value& self);
+
+void installObjectAndFunction(Interpreter& vm);
+void installGlobalFunctions(Interpreter& vm);
+void installArray(Interpreter& vm);
+void installString(Interpreter& vm);
+void installNumberBooleanMath(Interpreter& vm);
+void installDate(Interpreter& vm);
+void installMovieClip(Interpreter& vm);
+
+}  // namespace swf::avm::builtins

@@ -1,0 +1,99 @@
+// MovieClip.prototype: the timeline methods that map onto the host's clip interface.
+// attachMovie, createEmptyMovieClip, hitTest and the drawing methods need the display list and
+// are not implemented yet: they return undefined (hitTest false).
+#include <cmath>
+
+#include "avm1/builtins/Builtins.h"
+
+namespace swf::avm::builtins {
+
+namespace {
+
+using ClipFn = std::function<Value(Interpreter&, Clip&, std::span<const Value>)>;
+
+NativeFn onClip(ClipFn fn) {
+    return [fn = std::move(fn)](Interpreter& vm, const Value& self, std::span<const Value> args) {
+        auto clip = vm.clipOf(self);
+        return clip ? fn(vm, *clip, args) : Value();
+    };
+}
+
+// A frame argument: a number (1-based) or a label.
+int frameArg(Interpreter& vm, Clip& clip, const Value& v) {
+    if (v.isString()) {
+        const double n = stringToNumber(v.string(), vm.version());
+        if (std::isnan(n)) return clip.frameOfLabel(v.string());
+        return static_cast<int>(toInteger(n));
+    }
+    const double n = vm.toNumber(v);
+    return std::isfinite(n) ? static_cast<int>(std::clamp(toInteger(n), -1e9, 1e9)) : 0;
+}
+
+}  // namespace
+
+void installMovieClip(Interpreter& vm) {
+    const ObjectPtr& proto = vm.protos().clip;
+    makeClass(
+        vm, "MovieClip", proto,
+        [](Interpreter&, const Value&, std::span<const Value>) { return Value(); }, nullptr);
+    auto gotoFn = [](bool play) {
+        return onClip([play](Interpreter& vm, Clip& clip, std::span<const Value> args) {
+            const int f = frameArg(vm, clip, arg(args, 0));
+            if (f > 0) clip.gotoFrame(f, play);
+            return Value();
+        });
+    };
+    method(vm, proto, "gotoAndPlay", gotoFn(true));
+    method(vm, proto, "gotoAndStop", gotoFn(false));
+    method(vm, proto, "play", onClip([](Interpreter&, Clip& c, std::span<const Value>) {
+               c.play();
+               return Value();
+           }));
+    method(vm, proto, "stop", onClip([](Interpreter&, Clip& c, std::span<const Value>) {
+               c.stop();
+               return Value();
+           }));
+    method(vm, proto, "nextFrame", onClip([](Interpreter&, Clip& c, std::span<const Value>) {
+               c.nextFrame();
+               return Value();
+           }));
+    method(vm, proto, "prevFrame", onClip([](Interpreter&, Clip& c, std::span<const Value>) {
+               c.prevFrame();
+               return Value();
+           }));
+    method(vm, proto, "getBytesLoaded", onClip([](Interpreter&, Clip& c, std::span<const Value>) {
+               return Value(static_cast<double>(c.framesLoaded()));
+           }));
+    method(vm, proto, "getBytesTotal", onClip([](Interpreter&, Clip& c, std::span<const Value>) {
+               return Value(static_cast<double>(c.totalFrames()));
+           }));
+    method(vm, proto, "duplicateMovieClip",
+           onClip([](Interpreter& vm, Clip& c, std::span<const Value> args) {
+               const double depth = vm.toNumber(arg(args, 1));
+               if (std::isfinite(depth))
+                   vm.host().cloneSprite(c, vm.toString(arg(args, 0)), toInt32(depth));
+               return Value();
+           }));
+    method(vm, proto, "removeMovieClip",
+           onClip([](Interpreter& vm, Clip& c, std::span<const Value>) {
+               vm.host().removeSprite(c);
+               return Value();
+           }));
+    method(vm, proto, "startDrag",
+           onClip([](Interpreter& vm, Clip& c, std::span<const Value> args) {
+               std::optional<DragBounds> bounds;
+               if (args.size() >= 5)
+                   bounds = DragBounds{vm.toNumber(args[1]), vm.toNumber(args[2]),
+                                       vm.toNumber(args[3]), vm.toNumber(args[4])};
+               vm.host().startDrag(c, toBoolean(arg(args, 0), vm.version()), bounds);
+               return Value();
+           }));
+    method(vm, proto, "stopDrag", onClip([](Interpreter& vm, Clip&, std::span<const Value>) {
+               vm.host().endDrag();
+               return Value();
+           }));
+    method(vm, proto, "hitTest",
+           [](Interpreter&, const Value&, std::span<const Value>) { return Value(false); });
+}
+
+}  // namespace swf::avm::builtins

@@ -1,0 +1,36 @@
+#pragma once
+// The definition tags for fonts, text, bitmaps and morph shapes, read while the movie is read.
+// A damaged one is skipped with a message on stderr: the character is left out and the movie
+// reads on, so one bad image or font costs only itself.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "format/TagStream.h"
+#include "model/Movie.h"
+
+namespace swf {
+
+class MediaReader {
+public:
+    // True for the tag codes `read` takes.
+    static bool handles(uint16_t code);
+    // The character the tag defines, if any and if it reads.
+    std::optional<Character> read(const TagHeader& tag, uint8_t version);
+    // Points the shape's bitmap fills at the bitmaps read so far.
+    void resolveBitmaps(Shape& shape) const;
+
+private:
+    std::optional<Character> readTag(const TagHeader& tag, uint8_t version);
+    std::optional<Character> bitmapCharacter(const TagHeader& tag, BitReader& r);
+    void resolve(FillStyle& fill) const;
+
+    // Fonts stay writable while the file is read, for DefineFontInfo.
+    std::map<uint16_t, std::shared_ptr<Font>> fonts_;
+    std::vector<uint8_t> jpegTables_;
+    std::map<uint16_t, std::shared_ptr<const EncodedBitmap>> bitmaps_;
+};
+
+}  // namespace swf

@@ -1,0 +1,292 @@
+// Reads the tag stream of a movie into the Movie model: definitions into the dictionary, control
+// tags into the frames of the main timeline and of each sprite.
+#include <string>
+
+#include "format/ControlTags.h"
+#include "format/MediaReader.h"
+#include "format/ShapeReader.h"
+#include "format/TagStream.h"
+#include "model/Button.h"
+#include "model/Movie.h"
+#include "model/MovieError.h"
+
+namespace swf {
+namespace {
+
+// Definition tags are not expected inside sprites at all; a few levels of them are accepted,
+// deeper nesting is damage rather than a reason to recurse without end.
+constexpr int kMaxSpriteNesting = 4;
+
+enum TagCode : uint16_t {
+    kEnd = 0,
+    kShowFrame = 1,
+    kDefineShape = 2,
+    kPlaceObject = 4,
+    kRemoveObject = 5,
+    kSetBackgroundColor = 9,
+    kDefineButton = 7,
+    kDoAction = 12,
+    kDefineButtonCxform = 23,
+    kDefineShape2 = 22,
+    kPlaceObject2 = 26,
+    kRemoveObject2 = 28,
+    kDefineShape3 = 32,
+    kDefineButton2 = 34,
+    kDefineSprite = 39,
+    kFrameLabel = 43,
+    kExportAssets = 56,
+    kDoInitAction = 59,
+    kFileAttributes = 69,
+    kPlaceObject3 = 70,
+    kDefineShape4 = 83
+};
+
+bool isOtherDefinition(uint16_t code) {
+    switch (code) {
+        case 6:
+        case 7:
+        case 10:
+        case 11:
+        case 14:
+        case 20:
+        case 21:
+        case 33:
+        case 34:
+        case 35:
+        case 36:
+        case 37:
+        case 46:
+        case 48:
+        case 60:
+        case 75:
+        case 84:
+        case 90:
+        case 91:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+class MovieReader {
+public:
+    explicit MovieReader(Movie& movie) : movie_(movie) {}
+
+    void readMain() {
+        const auto& body = movie_.file_.body;
+        TagStream stream(std::span<const uint8_t>(body).subspan(movie_.file_.tagsOffset),
+                         8 + movie_.file_.tagsOffset);
+        movie_.root_.declaredFrameCount = movie_.file_.frameCount;
+        try {
+            readTimeline(stream, movie_.root_, 0);
+            if (!reachedEnd_ && movie_.file_.truncated)
+                movie_.damage_ =
+                    "the file is cut short after offset " + std::to_string(8 + body.size());
+        } catch (const MovieError& e) {
+            movie_.damage_ = e.what();
+        }
+        if (movie_.root_.frames.empty()) {
+            if (!movie_.damage_.empty()) throw MovieError(movie_.damage_);
+            movie_.root_.frames.emplace_back();
+        }
+    }
+
+private:
+    // Reads tags up to End into `timeline`. Frames are kept only once their ShowFrame is read.
+    void readTimeline(TagStream& stream, TimelineDef& timeline, int nesting) {
+        FrameDef frame;
+        bool ended = false;
+        while (!stream.atEnd()) {
+            const TagHeader tag = stream.next();
+            if (tag.code == kEnd) {
+                ended = true;
+                break;
+            }
+            if (tag.code == kShowFrame) {
+                timeline.frames.push_back(std::move(frame));
+                frame = FrameDef{};
+                continue;
+            }
+            try {
+                readTag(tag, timeline, frame, nesting);
+            } catch (const MovieError& e) {
+                throw MovieError(tagName(tag.code) + " tag at offset " +
+                                 std::to_string(tag.fileOffset) + ": " + e.what());
+            }
+        }
+        if (nesting == 0) reachedEnd_ = ended;
+    }
+
+    void readTag(const TagHeader& tag, TimelineDef& timeline, FrameDef& frame, int nesting) {
+        BitReader r(tag.body, tag.bodyFileOffset);
+        const uint8_t version = movie_.file_.version;
+        switch (tag.code) {
+            case kPlaceObject:
+            case kPlaceObject2:
+            case kPlaceObject3: {
+                const int v = tag.code == kPlaceObject ? 1 : tag.code == kPlaceObject2 ? 2 : 3;
+                PlaceObject p = readPlaceObject(r, v, version);
+                if (timeline.id != 0 && p.characterId == timeline.id)
+                    throw MovieError("sprite " + std::to_string(timeline.id) + " places itself");
+                frame.displayTags.emplace_back(std::move(p));
+                break;
+            }
+            case kRemoveObject:
+            case kRemoveObject2:
+                frame.displayTags.emplace_back(
+                    readRemoveObject(r, tag.code == kRemoveObject ? 1 : 2));
+                break;
+            case kDoAction:
+                frame.actions.push_back({tag.body, tag.bodyFileOffset});
+                break;
+            case kDoInitAction: {
+                const uint16_t sprite = r.u16();
+                frame.initActions.push_back(
+                    {sprite, r.take(r.remaining()), tag.bodyFileOffset + 2});
+                break;
+            }
+            case kFrameLabel:
+                frame.labels.push_back(r.string());
+                break;
+            case kSetBackgroundColor:
+                movie_.background_ = readRgb(r);
+                break;
+            case kFileAttributes:
+                if (!tag.body.empty()) movie_.newerScriptEngine_ = tag.body[0] & 0x08;
+                break;
+            case kExportAssets: {
+                const uint16_t count = r.u16();
+                for (uint16_t i = 0; i < count; ++i) {
+                    const uint16_t id = r.u16();
+                    movie_.exports_.emplace(r.string(), id);
+                }
+                break;
+            }
+            case kDefineShape:
+            case kDefineShape2:
+            case kDefineShape3:
+            case kDefineShape4: {
+                const int v = tag.code == kDefineShape    ? 1
+                              : tag.code == kDefineShape2 ? 2
+                              : tag.code == kDefineShape3 ? 3
+                                                          : 4;
+                auto shape = std::make_shared<Shape>(readShape(r, v));
+                media_.resolveBitmaps(*shape);
+                Character c{Character::Kind::Shape, shape->id, tag.code, shape, nullptr, nullptr};
+                define(c);
+                break;
+            }
+            case kDefineSprite: {
+                if (nesting >= kMaxSpriteNesting) throw MovieError("sprites nested too deeply");
+                auto sprite = std::make_shared<TimelineDef>();
+                sprite->id = r.u16();
+                sprite->declaredFrameCount = r.u16();
+                TagStream inner(tag.body.subspan(4), tag.bodyFileOffset + 4);
+                readTimeline(inner, *sprite, nesting + 1);
+                if (sprite->frames.empty()) sprite->frames.emplace_back();
+                define({Character::Kind::Sprite, sprite->id, tag.code, nullptr, sprite, nullptr});
+                break;
+            }
+            case kDefineButton:
+            case kDefineButton2:
+            case kDefineButtonCxform:
+                readButtonTag(tag.code, r);
+                break;
+            default:
+                if (MediaReader::handles(tag.code)) {
+                    if (auto c = media_.read(tag, version)) define(std::move(*c));
+                } else if (isOtherDefinition(tag.code)) {
+                    if (tag.body.size() >= 2)
+                        define({Character::Kind::Other, r.u16(), tag.code, {}, {}, {}});
+                } else {
+                    frame.otherTags.push_back({tag.code, tag.body, tag.bodyFileOffset});
+                }
+                break;
+        }
+    }
+
+    void readButtonTag(uint16_t code, BitReader& r) {
+        if (code == kDefineButtonCxform) {
+            auto it = buttons_.find(r.u16());
+            if (it != buttons_.end()) applyButtonCxform(r, *it->second);
+            return;
+        }
+        auto button = std::make_shared<ButtonDef>(readButton(r, code == kDefineButton ? 1 : 2));
+        if (movie_.character(button->id)) return;
+        buttons_.emplace(button->id, button);
+        define({Character::Kind::Button, button->id, code, nullptr, nullptr, button});
+    }
+
+    // The first definition of an id wins; a later one with the same id is ignored.
+    void define(Character c) { movie_.dictionary_.emplace(c.id, std::move(c)); }
+
+    Movie& movie_;
+    bool reachedEnd_ = false;
+    // Buttons stay writable while the file is read, for DefineButtonCxform.
+    std::map<uint16_t, std::shared_ptr<ButtonDef>> buttons_;
+    MediaReader media_;
+};
+
+std::shared_ptr<const Movie> Movie::read(MovieFile file) {
+    std::shared_ptr<Movie> movie(new Movie(std::move(file)));
+    MovieReader(*movie).readMain();
+    return movie;
+}
+
+const Character* Movie::character(uint16_t id) const {
+    auto it = dictionary_.find(id);
+    return it == dictionary_.end() ? nullptr : &it->second;
+}
+
+std::string tagName(uint16_t code) {
+    switch (code) {
+        case 0:
+            return "End";
+        case 1:
+            return "ShowFrame";
+        case 2:
+            return "DefineShape";
+        case 7:
+            return "DefineButton";
+        case 23:
+            return "DefineButtonCxform";
+        case 34:
+            return "DefineButton2";
+        case 4:
+            return "PlaceObject";
+        case 5:
+            return "RemoveObject";
+        case 9:
+            return "SetBackgroundColor";
+        case 12:
+            return "DoAction";
+        case 22:
+            return "DefineShape2";
+        case 26:
+            return "PlaceObject2";
+        case 28:
+            return "RemoveObject2";
+        case 32:
+            return "DefineShape3";
+        case 39:
+            return "DefineSprite";
+        case 43:
+            return "FrameLabel";
+        case 56:
+            return "ExportAssets";
+        case 59:
+            return "DoInitAction";
+        case 69:
+            return "FileAttributes";
+        case 70:
+            return "PlaceObject3";
+        case 83:
+            return "DefineShape4";
+        default:
+            return "tag " + std::to_string(code);
+    }
+}
+
+}  // namespace swf

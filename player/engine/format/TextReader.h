@@ -1,0 +1,25 @@
+#pragma once
+// Reads the font and text tags: DefineFont, DefineFont2, DefineFont3, DefineFontInfo and
+// DefineFontInfo2, DefineText and DefineText2, DefineEditText. Each throws MovieError on data it
+// cannot read; damage inside one glyph only empties that glyph.
+#include <functional>
+#include <memory>
+
+#include "format/BitReader.h"
+#include "model/Text.h"
+
+namespace swf {
+
+using FontLookup = std::function<const Font*(uint16_t id)>;
+
+Font readFont1(BitReader& r);
+Font readFont2(BitReader& r, bool font3);
+// DefineFontInfo / DefineFontInfo2 after the font id, applied to `font`.
+void readFontInfo(BitReader& r, bool info2, Font& font);
+StaticText readStaticText(BitReader& r, bool text2, const FontLookup& fonts);
+EditTextDef readEditText(BitReader& r);
+
+// Appends `in` to `out` with every point taken through `m`.
+void appendPath(Path& out, const Path& in, const Matrix& m);
+
+}  // namespace swf

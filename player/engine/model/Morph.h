@@ -1,0 +1,34 @@
+#pragma once
+// Morph shapes (DefineMorphShape, DefineMorphShape2): a start and an end shape with paired
+// edges and styles. Drawn at an instance's ratio by interpolating both into an ordinary Shape;
+// the last few ratios drawn are kept so a still or looping morph reuses its paths.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "format/BitReader.h"
+#include "model/Shape.h"
+#include "model/ShapeGeometry.h"
+
+namespace swf {
+
+struct MorphShape {
+    uint16_t id = 0;
+    Bounds startBounds, endBounds;
+    std::vector<FillStyle> startFills, endFills;
+    std::vector<LineStyle> startLines, endLines;
+    std::vector<ShapeEdge> startEdges;  // carry the style indices
+    std::vector<ShapeEdge> endEdges;    // geometry only
+
+    // The shape at `ratio` (0 = start, 65535 = end).
+    std::shared_ptr<const Shape> at(uint16_t ratio) const;
+
+private:
+    mutable std::map<uint16_t, std::shared_ptr<const Shape>> cache_;
+};
+
+// `version` is 1 for DefineMorphShape, 2 for DefineMorphShape2. Throws MovieError on bad data.
+MorphShape readMorphShape(BitReader& r, int version);
+
+}  // namespace swf

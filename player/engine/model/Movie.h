@@ -1,0 +1,79 @@
+#pragma once
+// A whole movie read into memory: the container, the character dictionary and the main timeline.
+// Immutable once read; shared by the display list, the renderer walk and the interpreter.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <unordered_map>
+
+#include "model/MovieFile.h"
+#include "model/Shape.h"
+#include "model/Timeline.h"
+
+namespace swf {
+
+struct ButtonDef;
+struct Font;
+struct StaticText;
+struct EditTextDef;
+class EncodedBitmap;
+struct MorphShape;
+
+struct Character {
+    enum class Kind : uint8_t { Shape, Sprite, Other, Button };
+    Kind kind = Kind::Other;
+    uint16_t id = 0;
+    uint16_t tagCode = 0;  // the defining tag, for characters this engine does not draw yet
+    std::shared_ptr<const Shape> shape;
+    std::shared_ptr<const TimelineDef> sprite;
+    std::shared_ptr<const ButtonDef> button;
+    // Drawn as Kind::Other; at most one of these is set.
+    std::shared_ptr<const Font> font{};
+    std::shared_ptr<const StaticText> text{};
+    std::shared_ptr<const EditTextDef> editText{};
+    std::shared_ptr<const EncodedBitmap> bitmap{};
+    std::shared_ptr<const MorphShape> morph{};
+};
+
+class Movie {
+public:
+    // Reads the tags of a parsed file. A file damaged after its first frame reads up to the
+    // damage (see `damage`); one damaged before any frame is complete throws MovieError.
+    static std::shared_ptr<const Movie> read(MovieFile file);
+
+    Movie(const Movie&) = delete;
+    Movie& operator=(const Movie&) = delete;
+
+    const MovieFile& file() const { return file_; }
+    uint8_t version() const { return file_.version; }
+    Rgba background() const { return background_; }
+    const TimelineDef& root() const { return root_; }
+    // The character defined under `id`, or null.
+    const Character* character(uint16_t id) const;
+    size_t characterCount() const { return dictionary_.size(); }
+    // Export names (ExportAssets) to character ids.
+    const std::map<std::string, uint16_t>& exports() const { return exports_; }
+    // True when the file declares scripts for the newer engine: its actions are not to be run.
+    bool usesNewerScriptEngine() const { return newerScriptEngine_; }
+    // Why reading stopped early, naming the tag and offset; empty when the file read to its end.
+    const std::string& damage() const { return damage_; }
+
+private:
+    explicit Movie(MovieFile file) : file_(std::move(file)) {}
+    friend class MovieReader;
+
+    MovieFile file_;
+    Rgba background_{255, 255, 255, 255};
+    TimelineDef root_;
+    std::unordered_map<uint16_t, Character> dictionary_;
+    std::map<std::string, uint16_t> exports_;
+    bool newerScriptEngine_ = false;
+    std::string damage_;
+};
+
+// A readable name for a tag code, for messages ("PlaceObject2", "tag 250").
+std::string tagName(uint16_t code);
+
+}  // namespace swf

@@ -1,0 +1,48 @@
+#pragma once
+// A vector path in shape coordinates (twips): move, line and quadratic curve commands. Shapes are
+// turned into paths once when the movie is read; renderers may cache their own form of a path
+// under its `id`, which no other path shares while the program runs.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/Geometry.h"
+
+namespace swf {
+
+enum class FillRule { EvenOdd, NonZero };
+
+class Path {
+public:
+    enum class Verb : uint8_t { Move, Line, Quad, Close };
+
+    Path();
+    Path(const Path& other);
+    Path& operator=(const Path& other);
+    Path(Path&&) noexcept = default;
+    Path& operator=(Path&&) noexcept = default;
+
+    void moveTo(Point p);
+    void lineTo(Point p);
+    void quadTo(Point control, Point end);
+    void close();
+
+    const std::vector<Verb>& verbs() const { return verbs_; }
+    // Points in verb order: one for Move and Line, two (control, end) for Quad, none for Close.
+    const std::vector<Point>& points() const { return points_; }
+    bool empty() const { return verbs_.empty(); }
+    uint64_t id() const { return id_; }
+    Bounds bounds() const;
+
+    FillRule fillRule = FillRule::EvenOdd;
+
+    // One command per line in twips: "M 0 0", "L 20 0", "Q 10 10 20 20", "Z".
+    std::string dump() const;
+
+private:
+    std::vector<Verb> verbs_;
+    std::vector<Point> points_;
+    uint64_t id_;
+};
+
+}  // namespace swf

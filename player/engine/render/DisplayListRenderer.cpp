@@ -1,0 +1,109 @@
+#include "render/DisplayListRenderer.h"
+
+#include "render/CharacterRenderer.h"
+
+#include <cmath>
+#include <vector>
+
+namespace swf {
+namespace {
+
+double scaleOf(const Matrix& m) {
+    return std::sqrt(std::abs(m.determinant()));
+}
+
+bool fullyTransparent(const ColorTransform& cx) {
+    return cx.aMul <= 0 && cx.aAdd <= 0;
+}
+
+class Walk {
+public:
+    Walk(Renderer& renderer, const Matrix& stageToDevice)
+        : renderer_(renderer), stageToDevice_(stageToDevice) {}
+
+    void children(const SpriteInstance& sprite, const Matrix& m, const ColorTransform& cx) {
+        std::vector<int> openMasks;  // clip depths of the masks in force, innermost last
+        for (const auto& [depth, child] : sprite.children()) {
+            while (!openMasks.empty() && depth > openMasks.back()) {
+                renderer_.popMask();
+                openMasks.pop_back();
+            }
+            if (!child->visible()) continue;
+            const Matrix childMatrix = m * child->matrix();
+            if (child->clipDepth() > 0) {
+                // A mask inside a mask's own content only adds to its shape.
+                if (maskMode_) continue;
+                renderer_.beginMask();
+                maskMode_ = true;
+                object(*child, childMatrix, cx);
+                maskMode_ = false;
+                renderer_.endMask();
+                openMasks.push_back(child->clipDepth());
+                continue;
+            }
+            object(*child, childMatrix, cx * child->colorTransform());
+        }
+        for (size_t i = 0; i < openMasks.size(); ++i) renderer_.popMask();
+    }
+
+private:
+    void object(const DisplayObject& o, const Matrix& m, const ColorTransform& cx) {
+        if (!maskMode_ && fullyTransparent(cx)) return;
+        const bool layered = !maskMode_ && o.blendMode() != BlendMode::Normal;
+        if (layered) renderer_.beginLayer(o.blendMode());
+        switch (o.kind()) {
+            case DisplayObject::Kind::Shape:
+                shape(*o.character()->shape, m, cx);
+                break;
+            case DisplayObject::Kind::Sprite:
+                children(static_cast<const SpriteInstance&>(o), m, cx);
+                break;
+            case DisplayObject::Kind::Other:
+                drawCharacter(o, renderer_, m, cx, maskMode_, stageToDevice_);
+                break;
+        }
+        if (layered) renderer_.endLayer();
+    }
+
+    void shape(const Shape& s, const Matrix& m, const ColorTransform& cx) {
+        for (const ShapeLayer& layer : s.layers) {
+            for (const FillPath& f : layer.fills) renderer_.fillPath(f.path, m, f.style, cx);
+            if (maskMode_) continue;
+            for (const StrokePath& st : layer.strokes) {
+                if (scaleOf(m) == 0) continue;
+                renderer_.strokePath(st.path, m, strokeFor(st.style, m, stageToDevice_), cx);
+            }
+        }
+    }
+
+    Renderer& renderer_;
+    Matrix stageToDevice_;
+    bool maskMode_ = false;
+};
+
+}  // namespace
+
+Stroke strokeFor(const LineStyle& style, const Matrix& toDevice, const Matrix& stageToDevice) {
+    Stroke s;
+    s.color = style.color;
+    s.startCap = style.startCap;
+    s.endCap = style.endCap;
+    s.join = style.join;
+    s.miterLimit = style.miterLimit;
+    s.fill = style.fill.get();
+    const double scale = scaleOf(toDevice);
+    s.width = style.width;
+    if (scale <= 0) return s;
+    // No-scale strokes keep the width the stage gives them, whatever the clips around them do.
+    if (style.noHScale || style.noVScale) s.width = style.width * scaleOf(stageToDevice) / scale;
+    if (s.width * scale < 1.0) s.width = 1.0 / scale;
+    return s;
+}
+
+void renderDisplayList(const SpriteInstance& root, Renderer& renderer,
+                       const Matrix& stageToDevice) {
+    Walk(renderer, stageToDevice)
+        .children(root, stageToDevice * root.matrix(), root.colorTransform());
+}
+
+}  // namespace swf

@@ -1,0 +1,15 @@
+#pragma once
+// Draws a timeline's display list through a Renderer: back to front, each child under its
+// parent's matrix and colour transform, masks bracketing the depths they clip.
+#include "render/Renderer.h"
+#include "stage/SpriteInstance.h"
+
+namespace swf {
+
+// `stageToDevice` maps the movie's twips to device pixels.
+void renderDisplayList(const SpriteInstance& root, Renderer& renderer, const Matrix& stageToDevice);
+
+// The stroke to hand the renderer for `style` drawn under `toDevice`.
+Stroke strokeFor(const LineStyle& style, const Matrix& toDevice, const Matrix& stageToDevice);
+
+}  // namespace swf

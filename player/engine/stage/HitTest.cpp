@@ -1,0 +1,95 @@
+#include "stage/HitTest.h"
+
+#include <cmath>
+#include <variant>
+
+#include "model/Button.h"
+#include "model/Morph.h"
+#include "model/Text.h"
+
+namespace swf {
+namespace {
+
+constexpr int kMaxHitNesting = 8;
+
+bool invertible(const Matrix& m) {
+    const double det = m.determinant();
+    return det != 0 && std::isfinite(det);
+}
+
+bool boxContains(const Bounds& b, const Matrix& toStage, Point stagePoint) {
+    if (b.empty || !invertible(toStage)) return false;
+    const Point local = toStage.inverted().apply(stagePoint);
+    return local.x >= b.xMin && local.x <= b.xMax && local.y >= b.yMin && local.y <= b.yMax;
+}
+
+bool shapeContains(const Shape& shape, const Matrix& toStage, Point stagePoint) {
+    if (!invertible(toStage)) return false;
+    const Point local = toStage.inverted().apply(stagePoint);
+    const Bounds& b = shape.bounds;
+    if (!b.empty && (local.x < b.xMin || local.x > b.xMax || local.y < b.yMin || local.y > b.yMax))
+        return false;
+    for (const ShapeLayer& layer : shape.layers)
+        for (const FillPath& f : layer.fills)
+            if (pathContains(f.path, local)) return true;
+    return false;
+}
+
+// Text, edit text and morph shapes take the pointer on their whole box.
+bool otherContains(const Character& c, const Matrix& toStage, Point stagePoint) {
+    if (c.text) return boxContains(c.text->bounds, toStage, stagePoint);
+    if (c.editText) return boxContains(c.editText->bounds, toStage, stagePoint);
+    if (c.morph) return boxContains(c.morph->startBounds, toStage, stagePoint);
+    return false;
+}
+
+}  // namespace
+
+bool characterContains(const Movie& movie, uint16_t id, const Matrix& toStage, Point stagePoint,
+                       int nesting) {
+    const Character* c = movie.character(id);
+    if (!c || nesting > kMaxHitNesting) return false;
+    if (c->kind == Character::Kind::Shape && c->shape)
+        return shapeContains(*c->shape, toStage, stagePoint);
+    if (c->kind == Character::Kind::Sprite && c->sprite) {
+        // A sprite in a button's hit state counts with what its first frame places.
+        for (const DisplayTag& tag : c->sprite->frames.front().displayTags) {
+            const auto* place = std::get_if<PlaceObject>(&tag);
+            if (!place || !place->characterId) continue;
+            const Matrix m = toStage * place->matrix.value_or(Matrix{});
+            if (characterContains(movie, *place->characterId, m, stagePoint, nesting + 1))
+                return true;
+        }
+        return false;
+    }
+    if (c->kind == Character::Kind::Button && c->button) {
+        for (const ButtonRecord& rec : c->button->records)
+            if ((rec.states & ButtonRecord::Hit) &&
+                characterContains(movie, rec.characterId, toStage * rec.matrix, stagePoint,
+                                  nesting + 1))
+                return true;
+        return false;
+    }
+    return otherContains(*c, toStage, stagePoint);
+}
+
+bool objectContains(const DisplayObject& object, const Matrix& toStage, Point stagePoint,
+                    int nesting) {
+    if (nesting > TimelineContext::kMaxNesting) return false;
+    if (const auto* button = dynamic_cast<const ButtonInstance*>(&object))
+        return button->hitTest(stagePoint, toStage);
+    if (object.kind() == DisplayObject::Kind::Sprite) {
+        for (const auto& [depth, child] : static_cast<const SpriteInstance&>(object).children())
+            if (child->visible() && child->clipDepth() == 0 &&
+                objectContains(*child, toStage * child->matrix(), stagePoint, nesting + 1))
+                return true;
+        return false;
+    }
+    const Character* c = object.character();
+    if (!c) return false;
+    if (object.kind() == DisplayObject::Kind::Shape && c->shape)
+        return shapeContains(*c->shape, toStage, stagePoint);
+    return otherContains(*c, toStage, stagePoint);
+}
+
+}  // namespace swf

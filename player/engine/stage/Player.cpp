@@ -1,0 +1,79 @@
+#include "stage/Player.h"
+
+#include <utility>
+
+#include "render/DisplayListRenderer.h"
+
+namespace swf {
+
+std::unique_ptr<Player> Player::load(std::span<const uint8_t> fileBytes) {
+    return std::unique_ptr<Player>(new Player(Movie::read(MovieFile::parse(fileBytes))));
+}
+
+std::unique_ptr<Player> Player::load(std::vector<uint8_t>&& fileBytes) {
+    return std::unique_ptr<Player>(new Player(Movie::read(MovieFile::parse(std::move(fileBytes)))));
+}
+
+Player::Player(std::shared_ptr<const Movie> movie)
+    : movie_(std::move(movie)),
+      context_(*movie_),
+      root_(std::make_shared<SpriteInstance>(nullptr, movie_->root(), context_, 0)) {
+    root_->start();
+    context_.changed = false;  // the first frame is drawn anyway; ticks report changes after it
+}
+
+Player::~Player() {
+    root_.reset();
+    // Removed clips waiting for their unload still point at the context.
+    context_.scripts.clear();
+}
+
+double Player::frameRate() const {
+    return file().frameRate > 0 ? file().frameRate : 12.0;
+}
+
+void Player::play() {
+    running_ = true;
+    root_->play();
+}
+
+void Player::stop() {
+    running_ = false;
+    root_->stop();
+}
+
+void Player::setLoop(bool loop) {
+    loop_ = loop;
+    root_->setLoop(loop);
+}
+
+void Player::gotoFrame(int frame) {
+    root_->gotoFrame(frame);
+}
+
+bool Player::tick() {
+    if (!running_) return false;
+    root_->advance();
+    if (onScripts) onScripts(*this);
+    const bool changed = context_.changed;
+    context_.changed = false;
+    return changed;
+}
+
+bool Player::needsTicks() const {
+    // Queued scripts and enterFrame handlers only matter to a script host that runs them.
+    const bool scriptsWait = onScripts && !context_.scripts.empty();
+    return running_ &&
+           (root_->animating() || scriptsWait || (hasFrameHandlers && hasFrameHandlers()));
+}
+
+std::vector<QueuedScript> Player::takeQueuedScripts() {
+    return std::exchange(context_.scripts, {});
+}
+
+void Player::render(Renderer& renderer, const Matrix& stageToDevice) const {
+    renderer.clear(background());
+    renderDisplayList(*root_, renderer, stageToDevice);
+}
+
+}  // namespace swf

@@ -1,0 +1,117 @@
+#pragma once
+// The engine's face to the component: one loaded movie, its playback state, and drawing through a
+// Renderer. No widget code: the component in player/ owns the timer and the window.
+//
+// A tick is a short list of steps: advance every playing timeline, hand the script step to the
+// script host (enterFrame handlers, then the queued load/unload events and frame scripts),
+// report whether anything visible changed.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "model/Geometry.h"
+#include "model/Movie.h"
+#include "model/MovieFile.h"
+#include "render/Renderer.h"
+#include "stage/PointerState.h"
+#include "stage/SpriteInstance.h"
+
+namespace swf {
+
+class Player {
+public:
+    // Reads a whole movie file. Throws MovieError when it is not a readable movie; a movie
+    // damaged after its first frame loads and plays up to the damage (see `damage`).
+    static std::unique_ptr<Player> load(std::span<const uint8_t> fileBytes);
+    // The same, taking over the buffer (an uncompressed movie is then not copied).
+    static std::unique_ptr<Player> load(std::vector<uint8_t>&& fileBytes);
+    ~Player();
+
+    const MovieFile& file() const { return movie_->file(); }
+    const Movie& movie() const { return *movie_; }
+    const RectTwips& stage() const { return movie_->file().stage; }
+    Rgba background() const { return movie_->background(); }
+    // Frames per second to tick at; a stored rate of 0 plays at 12.
+    double frameRate() const;
+    // Why reading stopped early; empty when the whole file was read.
+    const std::string& damage() const { return movie_->damage(); }
+
+    // Start and stop the movie as a whole. A stopped movie ignores ticks.
+    void play();
+    void stop();
+    // The main timeline is playing and the movie is started.
+    bool playing() const { return running_ && root_->playing(); }
+    void setLoop(bool loop);
+    bool loop() const { return loop_; }
+    int currentFrame() const { return root_->currentFrame(); }  // 0-based
+    int frameCount() const { return root_->frameCount(); }
+    // Shows a frame of the main timeline (0-based) without changing whether it plays.
+    void gotoFrame(int frame);
+
+    // One frame tick. Returns true when what is shown changed and needs drawing again.
+    bool tick();
+    // False when further ticks cannot change anything until something from outside does (the
+    // component may stop its timer then).
+    bool needsTicks() const;
+    // Draws the current frame; `stageToDevice` maps twips to device pixels.
+    void render(Renderer& renderer, const Matrix& stageToDevice) const;
+
+    // For the script interpreter: the main timeline, scripts queued by the last steps (frame 1's
+    // scripts are queued at load), and a way to say something visible changed.
+    SpriteInstance& root() { return *root_; }
+    const SpriteInstance& root() const { return *root_; }
+    std::vector<QueuedScript> takeQueuedScripts();
+    const std::vector<QueuedScript>& queuedScripts() const { return context_.scripts; }
+    void markChanged() { context_.changed = true; }
+    // Called at the end of each tick's advance step: the tick's script step.
+    std::function<void(Player&)> onScripts;
+
+    // Commands the movie sends to its host (command, args).
+    std::function<void(const std::string&, const std::string&)> onCommand;
+
+    // Pointer and keyboard input (PlayerInput.cpp). Positions are stage twips. Each call returns
+    // true when what is shown changed and needs drawing again.
+    bool pointerMove(double x, double y);
+    bool pointerDown();
+    bool pointerUp();
+    // A key goes down, by its button key code (1 = left arrow ... 19 = escape, 32-126 = the
+    // character): keyDown and keyPress clip events, then button key conditions.
+    bool keyPress(int keyCode);
+    // The key goes up again: keyUp clip events.
+    bool keyRelease(int keyCode);
+    Point pointer() const;
+    // The pointer is over a button that reacts to it (the component shows a hand cursor).
+    bool pointerOverButton() const;
+    // Moves `clip` with the pointer until endDrag; `bounds` limits its position (parent twips).
+    void startDrag(SpriteInstance& clip, bool lockCenter, std::optional<Bounds> bounds);
+    void endDrag();
+    // Runs a button's action list with the timeline that holds the button.
+    std::function<void(std::span<const uint8_t> actions, SpriteInstance& parent)> onButtonActions;
+
+    // Clip events (clip_event masks), for the script host. Mouse and key events reach every clip
+    // that handles them, wherever the pointer is; `keyCode` is set for key events.
+    std::function<void(uint32_t event, uint8_t keyCode)> onInputEvent;
+    // A button-like event (press, release, roll over ...) of one clip.
+    std::function<void(SpriteInstance& clip, uint32_t event)> onClipEvent;
+    // Whether a clip has button-like handlers: such a clip takes the pointer on its own content
+    // like a button does, and what lies inside it no longer does.
+    std::function<bool(const SpriteInstance& clip)> clipTakesPointer;
+    // Whether some clip on stage handles enterFrame: then ticks matter while nothing plays.
+    std::function<bool()> hasFrameHandlers;
+
+private:
+    explicit Player(std::shared_ptr<const Movie> movie);
+
+    std::shared_ptr<const Movie> movie_;
+    TimelineContext context_;
+    std::shared_ptr<SpriteInstance> root_;
+    bool running_ = false;
+    bool loop_ = true;
+    PointerState pointer_;
+};
+
+}  // namespace swf

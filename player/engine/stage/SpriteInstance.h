@@ -1,0 +1,128 @@
+#pragma once
+// A running timeline: the main movie or one placed sprite. It owns its display list (depth to
+// child), its current frame and playing flag, and applies its frames' tags as it moves.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "stage/DisplayObject.h"
+
+namespace swf {
+
+// A frame script or a clip's load or unload event waiting to run: the interpreter takes these
+// after each step. A placed sprite queues its load before its first frame's scripts; a removed
+// one queues its unload where the removal happens, so before the frame scripts of that step.
+struct QueuedScript {
+    enum class Kind : uint8_t { Init, Frame, ClipEvent };
+    Kind kind = Kind::Frame;
+    std::weak_ptr<SpriteInstance> clip;            // the timeline the script runs in
+    const ActionBlock* actions = nullptr;          // for Frame
+    const InitActionBlock* initActions = nullptr;  // for Init
+    uint32_t event = 0;                            // for ClipEvent: a clip_event mask
+    // For unload: the removed clip, kept alive until its handlers ran.
+    std::shared_ptr<SpriteInstance> removedClip;
+};
+
+// Where the pointer stands with a button, or with a clip that takes the pointer like one.
+enum class ButtonState : uint8_t { Idle, OverUp, OverDown, OutDown };
+
+// What all timelines of one player share. Owned by the Player.
+struct TimelineContext {
+    explicit TimelineContext(const Movie& m) : movie(m) {}
+    const Movie& movie;
+    bool changed = false;  // something visible changed since the last look
+    std::vector<QueuedScript> scripts;
+    std::set<uint16_t> initActionsRun;
+    size_t liveObjects = 0;
+    // The text a script variable of `clip` holds, for edit texts bound to one; set by the
+    // interpreter's glue, empty when the variable is unset.
+    std::function<std::optional<std::string>(SpriteInstance& clip, const std::string& name)>
+        textVariable;
+    static constexpr size_t kMaxLiveObjects = 200000;
+    static constexpr int kMaxNesting = 64;
+};
+
+class SpriteInstance : public DisplayObject {
+public:
+    // `character` is null for the main timeline. Shows frame 1 at once.
+    SpriteInstance(const Character* character, const TimelineDef& timeline,
+                   TimelineContext& context, int nesting);
+    ~SpriteInstance() override;
+
+    // Applies frame 1 and queues its scripts; done once, right after the instance is made.
+    void start();
+
+    const TimelineDef& timeline() const { return timeline_; }
+    int currentFrame() const { return currentFrame_; }  // 0-based
+    int frameCount() const { return static_cast<int>(timeline_.frames.size()); }
+    bool playing() const { return playing_; }
+    void play() { playing_ = true; }
+    void stop() { playing_ = false; }
+    // Whether passing the last frame goes back to the first (sprites always do).
+    void setLoop(bool loop) { loop_ = loop; }
+
+    // Shows `frame` (0-based, clamped): its display list as the tags of frames 1..frame build it,
+    // and queues that frame's scripts. Going to the current frame does nothing.
+    void gotoFrame(int frame);
+    void gotoAndPlay(int frame) { gotoFrame(frame), play(); }
+    void gotoAndStop(int frame) { gotoFrame(frame), stop(); }
+    // Returns false when no frame carries the label.
+    bool gotoLabel(std::string_view label);
+    void nextFrame();  // one frame on, and stop
+    void prevFrame();  // one frame back, and stop
+
+    // One tick: this timeline moves on if playing, then the children that were already there.
+    void advance();
+    // True when this timeline or one below it would change on a tick.
+    bool animating() const;
+
+    const std::map<int, std::shared_ptr<DisplayObject>>& children() const { return children_; }
+    DisplayObject* childAt(int depth) const;
+    // The first child with this instance name (ASCII case ignored unless `caseSensitive`).
+    DisplayObject* childNamed(std::string_view name, bool caseSensitive = false) const;
+    // Resolves a target path relative to this clip: slash ("/a/b", "../c", "a/b") or dotted
+    // ("_root.a.b", "_parent.c", "a.b") notation, "_levelN" names the main timeline for N = 0.
+    DisplayObject* find(std::string_view path, bool caseSensitive = false);
+
+    // Script-made children: places an instance of `characterId` at `depth`, replacing what is
+    // there. Returns null when the character is unknown.
+    DisplayObject* placeCharacter(uint16_t characterId, int depth, std::string name);
+    void removeChild(int depth);
+    // Moves the child at `from` to `to` (swapping with what is there).
+    void swapDepths(int from, int to);
+
+    Bounds localBounds() const override;
+
+    // A clip with button-like handlers follows the pointer through these states too.
+    ButtonState pointerState() const { return pointerState_; }
+    void setPointerState(ButtonState state) { pointerState_ = state; }
+
+private:
+    void enterFrame(int frame);
+    void applyDisplayTag(const DisplayTag& tag);
+    void applyPlace(const PlaceObject& p);
+    void rebuildTo(int frame);
+    std::shared_ptr<DisplayObject> instantiate(uint16_t characterId);
+    void attach(std::shared_ptr<DisplayObject> child, int depth);
+    void detach(int depth);
+    void queueScripts(int frame);
+    void queueEvent(const std::shared_ptr<SpriteInstance>& clip, uint32_t event);
+    void queueUnload(const std::shared_ptr<SpriteInstance>& clip, int nesting);
+    bool hasAncestorTimeline(const TimelineDef& def) const;
+
+    const TimelineDef& timeline_;
+    int nesting_;
+    int currentFrame_ = 0;
+    bool playing_ = true;
+    bool loop_ = true;
+    ButtonState pointerState_ = ButtonState::Idle;
+    std::map<int, std::shared_ptr<DisplayObject>> children_;
+};
+
+}  // namespace swf

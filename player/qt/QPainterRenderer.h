@@ -1,0 +1,91 @@
+#pragma once
+// The engine's Renderer drawn with QPainter: paths become QPainterPaths (kept in a cache that
+// outlives one frame), fills become brushes with gradients in gradient space, masks become clip
+// paths. Low quality draws without antialiasing, high quality with it.
+#include <QPainter>
+#include <QPainterPath>
+#include <QRect>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "render/Renderer.h"
+
+namespace swfqt {
+
+// Converted paths, and the brushes of fills drawn without a colour transform, by Path::id();
+// keep one per movie view so frames reuse the work.
+class PathCache {
+public:
+    const QPainterPath& get(const swf::Path& path);
+    QBrush brush(const swf::Path& path, const swf::FillStyle& fill, const swf::ColorTransform& cx);
+    size_t size() const { return paths_.size(); }
+
+private:
+    std::unordered_map<uint64_t, QPainterPath> paths_;
+    std::unordered_map<uint64_t, QBrush> brushes_;
+};
+
+class QPainterRenderer : public swf::Renderer {
+public:
+    enum class Quality { Low, High };
+
+    // Draws into `area` of the painter's device. Without a cache, paths are converted per call.
+    QPainterRenderer(QPainter& painter, QRect area, Quality quality, PathCache* cache = nullptr);
+    ~QPainterRenderer() override;
+
+    void clear(swf::Rgba color) override;
+    void fillPath(const swf::Path& path, const swf::Matrix& toDevice, const swf::FillStyle& fill,
+                  const swf::ColorTransform& cx) override;
+    void strokePath(const swf::Path& path, const swf::Matrix& toDevice, const swf::Stroke& stroke,
+                    const swf::ColorTransform& cx) override;
+    void drawText(const swf::DeviceText& text, const swf::Matrix& toDevice,
+                  const swf::ColorTransform& cx) override;
+    void beginMask() override;
+    void endMask() override;
+    void popMask() override;
+    void beginLayer(swf::BlendMode mode) override;
+    void endLayer() override;
+
+private:
+    const QPainterPath& pathFor(const swf::Path& path);
+    void fillBitmap(const QPainterPath& path, const swf::Matrix& toDevice,
+                    const swf::FillStyle& fill, const swf::ColorTransform& cx);
+    // Fills the parts of `reach` (image coordinates) beyond `image` with its edge pixels, the way
+    // a fill that does not repeat continues past its bitmap.
+    void drawEdgesOut(const QImage& image, const QRectF& reach);
+    // The composition mode drawing goes through under the blend modes now open.
+    QPainter::CompositionMode currentComposition() const;
+
+    // An open group: its content is drawn into `image` and combined with what is below at
+    // endLayer. Kept where it is made: its painter points at its image.
+    struct Group {
+        QImage image;
+        std::unique_ptr<QPainter> painter;
+        QPainter* below = nullptr;
+    };
+
+    QPainter* painter_;  // the base painter, or the open group's
+    QRect area_;
+    PathCache* cache_;
+    QPainterPath scratch_;
+    bool definingMask_ = false;
+    QPainterPath mask_;  // device coordinates
+    int openMasks_ = 0;
+    struct OpenBlend {
+        swf::BlendMode mode;
+        bool grouped;  // drawn into a group of its own
+    };
+    std::vector<OpenBlend> blends_;
+    std::vector<std::unique_ptr<Group>> groups_;
+};
+
+// A brush for `fill` under `cx`, in the fill's own space (shape coordinates). Returns a brush
+// with Qt::NoBrush style when the fill cannot be drawn (a bitmap this renderer does not have).
+QBrush brushFor(const swf::FillStyle& fill, const swf::ColorTransform& cx);
+// A tiling brush of the fill's bitmap in shape space; no brush without a bitmap.
+QBrush bitmapBrush(const swf::FillStyle& fill, const swf::ColorTransform& cx);
+QTransform toQTransform(const swf::Matrix& m);
+
+}  // namespace swfqt
