@@ -4,9 +4,9 @@
 #include <new>
 #include <string>
 
+#include "format/MorphReader.h"
 #include "format/TextReader.h"
 #include "model/Bitmap.h"
-#include "model/Morph.h"
 #include "model/MovieError.h"
 #include "model/Text.h"
 

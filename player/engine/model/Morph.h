@@ -7,7 +7,6 @@
 #include <memory>
 #include <vector>
 
-#include "format/BitReader.h"
 #include "model/Shape.h"
 #include "model/ShapeGeometry.h"
 
@@ -27,8 +26,5 @@ struct MorphShape {
 private:
     mutable std::map<uint16_t, std::shared_ptr<const Shape>> cache_;
 };
-
-// `version` is 1 for DefineMorphShape, 2 for DefineMorphShape2. Throws MovieError on bad data.
-MorphShape readMorphShape(BitReader& r, int version);
 
 }  // namespace swf
