@@ -136,7 +136,7 @@ void EngineFrame(benchmark::State& state) {
         QPainter painter(&image);
         swfqt::QPainterRenderer renderer(painter, image.rect(),
                                          swfqt::QPainterRenderer::Quality::High, &cache);
-        player->render(renderer, kStageToDevice);
+        swf::renderFrame(*player, renderer, kStageToDevice);
     }
 }
 // Argument 0: shapes, 1: text, 2: bitmaps.
@@ -167,7 +167,7 @@ void StraightQPainter(benchmark::State& state) {
     std::vector<std::vector<PreparedShape>> frames;
     for (int f = 0; f < player->frameCount(); ++f) {
         Recorder r;
-        player->render(r, kStageToDevice);
+        swf::renderFrame(*player, r, kStageToDevice);
         frames.push_back(std::move(r.shapes));
         player->tick();
     }

@@ -15,6 +15,7 @@
 #include "StartupProbe.h"
 #include "model/MovieError.h"
 #include "qt/QPainterRenderer.h"
+#include "render/DisplayListRenderer.h"
 
 namespace {
 
@@ -175,7 +176,7 @@ void EngineComponent::Paint(QPainter& painter, QRect bounds) {
                                      highQuality_ ? swfqt::QPainterRenderer::Quality::High
                                                   : swfqt::QPainterRenderer::Quality::Low,
                                      &paths_);
-    player_->render(renderer, StageToDevice(bounds.size()));
+    swf::renderFrame(*player_, renderer, StageToDevice(bounds.size()));
     probe::Reached("paint");
 }
 

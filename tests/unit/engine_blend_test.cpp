@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine_test_support.h"
+#include "render/DisplayListRenderer.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ TEST(EngineBlend, PlacedShapesAndSpritesAreBracketedByTheirMode) {
         m.showFrame();
         auto player = enginetest::load(m);
         LayerRecorder r;
-        player->render(r, swf::Matrix{});
+        swf::renderFrame(*player, r, swf::Matrix{});
         ASSERT_EQ(r.calls.size(), 7u);
         EXPECT_EQ(r.calls[1], "beginLayer 3");
         EXPECT_EQ(r.calls[2].rfind("fill solid 1/2/3/255", 0), 0u) << r.calls[2];

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "model/MovieError.h"
+#include "render/DisplayListRenderer.h"
 #include "stage/Player.h"
 
 namespace {
@@ -61,7 +62,7 @@ TEST(Corpus, EveryMovieReadsAndPlaysThirtyFramesOrFailsClearly) {
         player->play();
         CountingRenderer renderer;
         for (int frame = 0; frame < 30; ++frame) {
-            player->render(renderer, swf::Matrix::scaling(0.05, 0.05));
+            swf::renderFrame(*player, renderer, swf::Matrix::scaling(0.05, 0.05));
             player->takeQueuedScripts();
             player->tick();
         }

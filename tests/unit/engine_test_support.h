@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "MovieBuilder.h"
+#include "render/DisplayListRenderer.h"
 #include "render/Renderer.h"
 #include "stage/Player.h"
 
@@ -75,7 +76,7 @@ inline std::unique_ptr<swf::Player> load(const builder::MovieBuilder& m) {
 // Renders the player's current frame at one device pixel per twip and returns the calls.
 inline std::vector<std::string> record(const swf::Player& p) {
     RecordingRenderer r;
-    p.render(r, swf::Matrix{});
+    swf::renderFrame(p, r, swf::Matrix{});
     return r.calls;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine_test_support.h"
+#include "render/DisplayListRenderer.h"
 
 namespace {
 
@@ -271,7 +272,7 @@ TEST(Timeline, HairlinesAndNoScaleStrokesKeepTheirDeviceWidth) {
     m.showFrame();
     auto p = load(m);
     enginetest::RecordingRenderer r;
-    p->render(r, swf::Matrix::scaling(0.05, 0.05));  // twips to pixels
+    swf::renderFrame(*p, r, swf::Matrix::scaling(0.05, 0.05));  // twips to pixels
     ASSERT_EQ(r.calls.size(), 3u);
     // One device pixel at 0.2 px per local unit is 5 units; 40 twips at the stage scale is 2 px,
     // which is 10 local units.

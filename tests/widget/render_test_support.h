@@ -6,6 +6,7 @@
 
 #include "MovieBuilder.h"
 #include "qt/QPainterRenderer.h"
+#include "render/DisplayListRenderer.h"
 #include "stage/Player.h"
 
 namespace rendertest {
@@ -21,7 +22,7 @@ inline QImage render(const swf::Player& player, Quality quality = Quality::Low) 
     swfqt::PathCache cache;
     {
         swfqt::QPainterRenderer renderer(painter, image.rect(), quality, &cache);
-        player.render(renderer, swf::Matrix::scaling(0.05, 0.05));
+        swf::renderFrame(player, renderer, swf::Matrix::scaling(0.05, 0.05));
     }
     return image;
 }

@@ -106,4 +106,9 @@ void renderDisplayList(const SpriteInstance& root, Renderer& renderer,
         .children(root, stageToDevice * root.matrix(), root.colorTransform());
 }
 
+void renderFrame(const Player& player, Renderer& renderer, const Matrix& stageToDevice) {
+    renderer.clear(player.background());
+    renderDisplayList(player.root(), renderer, stageToDevice);
+}
+
 }  // namespace swf

@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "render/DisplayListRenderer.h"
-
 namespace swf {
 
 std::unique_ptr<Player> Player::load(std::span<const uint8_t> fileBytes) {
@@ -69,11 +67,6 @@ bool Player::needsTicks() const {
 
 std::vector<QueuedScript> Player::takeQueuedScripts() {
     return std::exchange(context_.scripts, {});
-}
-
-void Player::render(Renderer& renderer, const Matrix& stageToDevice) const {
-    renderer.clear(background());
-    renderDisplayList(*root_, renderer, stageToDevice);
 }
 
 }  // namespace swf

@@ -1,6 +1,6 @@
 #pragma once
-// The engine's face to the component: one loaded movie, its playback state, and drawing through a
-// Renderer. No widget code: the component in player/ owns the timer and the window.
+// The engine's face to the component: one loaded movie and its playback state (render/ draws it).
+// No widget code: the component in player/ owns the timer and the window.
 //
 // A tick is a short list of steps: advance every playing timeline, hand the script step to the
 // script host (enterFrame handlers, then the queued load/unload events and frame scripts),
@@ -16,7 +16,6 @@
 #include "model/Geometry.h"
 #include "model/Movie.h"
 #include "model/MovieFile.h"
-#include "render/Renderer.h"
 #include "stage/PointerState.h"
 #include "stage/SpriteInstance.h"
 
@@ -57,8 +56,6 @@ public:
     // False when further ticks cannot change anything until something from outside does (the
     // component may stop its timer then).
     bool needsTicks() const;
-    // Draws the current frame; `stageToDevice` maps twips to device pixels.
-    void render(Renderer& renderer, const Matrix& stageToDevice) const;
 
     // For the script interpreter: the main timeline, scripts queued by the last steps (frame 1's
     // scripts are queued at load), and a way to say something visible changed.
