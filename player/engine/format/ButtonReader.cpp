@@ -1,9 +1,9 @@
 // Reads DefineButton, DefineButton2 and DefineButtonCxform bodies.
 #include <string>
 
+#include "format/ButtonReader.h"
 #include "format/ControlTags.h"
 #include "format/ShapeReader.h"
-#include "model/Button.h"
 
 namespace swf {
 namespace {

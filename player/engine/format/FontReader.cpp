@@ -72,28 +72,6 @@ void Font::indexCodes() {
     for (size_t i = 0; i < n; ++i) byCode.emplace(codes[i], i);
 }
 
-void appendPath(Path& out, const Path& in, const Matrix& m) {
-    const auto& pts = in.points();
-    size_t i = 0;
-    for (auto verb : in.verbs()) {
-        switch (verb) {
-            case Path::Verb::Move:
-                out.moveTo(m.apply(pts[i++]));
-                break;
-            case Path::Verb::Line:
-                out.lineTo(m.apply(pts[i++]));
-                break;
-            case Path::Verb::Quad:
-                out.quadTo(m.apply(pts[i]), m.apply(pts[i + 1]));
-                i += 2;
-                break;
-            case Path::Verb::Close:
-                out.close();
-                break;
-        }
-    }
-}
-
 Font readFont1(BitReader& r) {
     Font font;
     font.id = r.u16();

@@ -2,11 +2,11 @@
 // tags into the frames of the main timeline and of each sprite.
 #include <string>
 
+#include "format/ButtonReader.h"
 #include "format/ControlTags.h"
 #include "format/MediaReader.h"
 #include "format/ShapeReader.h"
 #include "format/TagStream.h"
-#include "model/Button.h"
 #include "model/Movie.h"
 #include "model/MovieError.h"
 

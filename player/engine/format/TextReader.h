@@ -19,7 +19,4 @@ void readFontInfo(BitReader& r, bool info2, Font& font);
 StaticText readStaticText(BitReader& r, bool text2, const FontLookup& fonts);
 EditTextDef readEditText(BitReader& r);
 
-// Appends `in` to `out` with every point taken through `m`.
-void appendPath(Path& out, const Path& in, const Matrix& m);
-
 }  // namespace swf

@@ -1,14 +1,12 @@
 #pragma once
-// Button characters (DefineButton, DefineButton2) as read from the file, and the instance that
-// shows one of their states on the display list and answers hit tests.
+// Button characters (DefineButton, DefineButton2) as read from the file: the character records
+// of each state and the actions run on state transitions.
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <vector>
 
-#include "format/BitReader.h"
 #include "model/Geometry.h"
-#include "stage/SpriteInstance.h"
 
 namespace swf {
 
@@ -46,41 +44,5 @@ struct ButtonDef {
     std::vector<ButtonRecord> records;
     std::vector<ButtonAction> actions;  // in record order
 };
-
-// `buttonVersion` is 1 (DefineButton) or 2 (DefineButton2). Throws MovieError on bad data.
-ButtonDef readButton(BitReader& r, int buttonVersion);
-// DefineButtonCxform: applies its transform to every record of `button`.
-void applyButtonCxform(BitReader& r, ButtonDef& button);
-
-class ButtonInstance : public SpriteInstance {
-public:
-    using State = ButtonState;
-
-    ButtonInstance(const Character* character, const ButtonDef& def, TimelineContext& context,
-                   int nesting);
-
-    const ButtonDef& definition() const { return def_; }
-    State state() const { return state_; }
-    // Shows the characters of the state; children common to both states keep their identity.
-    void setState(State state);
-    // The action lists of the records whose conditions include `transition`, in record order.
-    std::vector<std::span<const uint8_t>> actionsFor(uint16_t transition) const;
-    std::vector<std::span<const uint8_t>> actionsForKey(uint8_t keyCode) const;
-
-    // Whether `stagePoint` (twips) falls inside a fill of a hit-state character, with
-    // `toStage` the matrix from this button's coordinates to the stage.
-    bool hitTest(Point stagePoint, const Matrix& toStage) const;
-
-private:
-    const ButtonDef& def_;
-    State state_ = State::Idle;
-};
-
-// Whether `p` (in the path's own coordinates) lies inside the filled area of `path`.
-bool pathContains(const Path& path, Point p);
-
-// Makes the display object for a button character.
-std::shared_ptr<DisplayObject> makeButtonInstance(const Character* character,
-                                                  TimelineContext& context, int nesting);
 
 }  // namespace swf

@@ -82,4 +82,26 @@ std::string Path::dump() const {
     return out.str();
 }
 
+void appendPath(Path& out, const Path& in, const Matrix& m) {
+    const auto& pts = in.points();
+    size_t i = 0;
+    for (auto verb : in.verbs()) {
+        switch (verb) {
+            case Path::Verb::Move:
+                out.moveTo(m.apply(pts[i++]));
+                break;
+            case Path::Verb::Line:
+                out.lineTo(m.apply(pts[i++]));
+                break;
+            case Path::Verb::Quad:
+                out.quadTo(m.apply(pts[i]), m.apply(pts[i + 1]));
+                i += 2;
+                break;
+            case Path::Verb::Close:
+                out.close();
+                break;
+        }
+    }
+}
+
 }  // namespace swf

@@ -45,4 +45,10 @@ private:
     uint64_t id_;
 };
 
+// Appends `in` to `out` with every point taken through `m`.
+void appendPath(Path& out, const Path& in, const Matrix& m);
+
+// Whether `p` (in the path's own coordinates) lies inside the filled area of `path`.
+bool pathContains(const Path& path, Point p);
+
 }  // namespace swf

@@ -1,5 +1,5 @@
 // Point-in-fill tests for hit areas: crossings for the even-odd rule, winding for non-zero.
-#include "model/Button.h"
+#include "model/Path.h"
 
 namespace swf {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "format/TextReader.h"
+#include "model/Path.h"
 
 namespace swf {
 namespace {

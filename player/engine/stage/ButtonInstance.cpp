@@ -2,7 +2,7 @@
 // whether a stage point falls on its hit area.
 #include <map>
 
-#include "model/Button.h"
+#include "stage/ButtonInstance.h"
 #include "stage/HitTest.h"
 
 namespace swf {

@@ -3,9 +3,10 @@
 #include <cmath>
 #include <variant>
 
-#include "model/Button.h"
 #include "model/Morph.h"
+#include "model/Path.h"
 #include "model/Text.h"
+#include "stage/ButtonInstance.h"
 
 namespace swf {
 namespace {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "model/Button.h"
+#include "stage/ButtonInstance.h"
 #include "stage/HitTest.h"
 #include "stage/Player.h"
 

@@ -1,6 +1,6 @@
 #include "stage/SpriteInstance.h"
 
-#include "model/Button.h"
+#include "stage/ButtonInstance.h"
 
 #include <cctype>
 
