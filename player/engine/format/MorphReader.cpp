@@ -67,21 +67,7 @@ void readMorphLine(BitReader& r, int version, LineStyle& start, LineStyle& end) 
         end.color = readRgba(r);
         return;
     }
-    auto cap = [](uint32_t v) {
-        return v == 1 ? CapStyle::None : v == 2 ? CapStyle::Square : CapStyle::Round;
-    };
-    start.startCap = cap(r.ub(2));
-    const uint32_t join = r.ub(2);
-    start.join = join == 1 ? JoinStyle::Bevel : join == 2 ? JoinStyle::Miter : JoinStyle::Round;
-    const bool hasFill = r.ub(1);
-    start.noHScale = r.ub(1);
-    start.noVScale = r.ub(1);
-    start.pixelHinting = r.ub(1);
-    r.ub(5);
-    start.noClose = r.ub(1);
-    start.endCap = cap(r.ub(2));
-    if (join == 2) start.miterLimit = r.u16() / 256.0;
-    if (hasFill) {
+    if (readLineStyle2Flags(r, start)) {
         FillStyle a, b;
         readMorphFill(r, a, b);
         start.color = a.kind == FillStyle::Kind::Solid ? a.color : a.gradient.stops[0].color;

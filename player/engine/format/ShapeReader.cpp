@@ -54,21 +54,7 @@ LineStyle readLineStyle(BitReader& r, int shapeVersion) {
         s.color = readColor(r, shapeVersion);
         return s;
     }
-    auto cap = [](uint32_t v) {
-        return v == 1 ? CapStyle::None : v == 2 ? CapStyle::Square : CapStyle::Round;
-    };
-    s.startCap = cap(r.ub(2));
-    const uint32_t join = r.ub(2);
-    s.join = join == 1 ? JoinStyle::Bevel : join == 2 ? JoinStyle::Miter : JoinStyle::Round;
-    const bool hasFill = r.ub(1);
-    s.noHScale = r.ub(1);
-    s.noVScale = r.ub(1);
-    s.pixelHinting = r.ub(1);
-    r.ub(5);
-    s.noClose = r.ub(1);
-    s.endCap = cap(r.ub(2));
-    if (join == 2) s.miterLimit = r.u16() / 256.0;
-    if (hasFill) {
+    if (readLineStyle2Flags(r, s)) {
         auto fill = std::make_shared<FillStyle>(readFillStyle(r, shapeVersion));
         s.color =
             fill->kind == FillStyle::Kind::Solid ? fill->color : fill->gradient.stops[0].color;
@@ -90,6 +76,24 @@ std::vector<LineStyle> readLineStyles(BitReader& r, int shapeVersion) {
 }
 
 }  // namespace
+
+bool readLineStyle2Flags(BitReader& r, LineStyle& s) {
+    auto cap = [](uint32_t v) {
+        return v == 1 ? CapStyle::None : v == 2 ? CapStyle::Square : CapStyle::Round;
+    };
+    s.startCap = cap(r.ub(2));
+    const uint32_t join = r.ub(2);
+    s.join = join == 1 ? JoinStyle::Bevel : join == 2 ? JoinStyle::Miter : JoinStyle::Round;
+    const bool hasFill = r.ub(1);
+    s.noHScale = r.ub(1);
+    s.noVScale = r.ub(1);
+    s.pixelHinting = r.ub(1);
+    r.ub(5);
+    s.noClose = r.ub(1);
+    s.endCap = cap(r.ub(2));
+    if (join == 2) s.miterLimit = r.u16() / 256.0;
+    return hasFill;
+}
 
 Rgba readRgb(BitReader& r) {
     Rgba c;

@@ -19,6 +19,9 @@ Matrix readMatrix(BitReader& r);
 ColorTransform readColorTransform(BitReader& r, bool withAlpha);
 Bounds readRect(BitReader& r);
 FillStyle readFillStyle(BitReader& r, int shapeVersion);
+// The flags of a LINESTYLE2 (DefineShape4, DefineMorphShape2) after its width: caps, join,
+// scaling, hinting, closing and the miter limit. True when a fill style follows, not a colour.
+bool readLineStyle2Flags(BitReader& r, LineStyle& s);
 
 // Reads shape records up to the end record, starting with the given style group; NewStyles
 // records (when `allowNewStyles`) start further groups.
