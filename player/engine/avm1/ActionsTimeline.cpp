@@ -26,6 +26,13 @@ void splitFramePath(const std::string& s, std::string& path, std::string& frame)
 
 bool Interpreter::execBasic(Activation& act, const ActionRecord& a, size_t& pc, size_t end) {
     Clip* t = act.target.get();
+    // GetProperty, SetProperty and StartDrag name their clip by reference or by path; an empty
+    // path is the current target.
+    auto propertyClip = [&](const Value& target) {
+        if (auto clip = clipOf(target)) return clip;
+        const std::string path = toString(target);
+        return path.empty() ? act.target : resolveTarget(path, act.target);
+    };
     switch (a.code) {
         case 0x04:
             if (t) t->nextFrame();
@@ -124,11 +131,7 @@ bool Interpreter::execBasic(Activation& act, const ActionRecord& a, size_t& pc, 
         case 0x22: {  // GetProperty
             const Value index = pop();
             const Value target = pop();
-            auto clip = clipOf(target);
-            if (!clip) {
-                const std::string path = toString(target);
-                clip = path.empty() ? act.target : resolveTarget(path, act.target);
-            }
+            const auto clip = propertyClip(target);
             const double i = toNumber(index);
             push(clip && i >= 0 && i < kClipPropertyCount ? getProperty(*clip, static_cast<int>(i))
                                                           : Value());
@@ -138,11 +141,7 @@ bool Interpreter::execBasic(Activation& act, const ActionRecord& a, size_t& pc, 
             const Value value = pop();
             const Value index = pop();
             const Value target = pop();
-            auto clip = clipOf(target);
-            if (!clip) {
-                const std::string path = toString(target);
-                clip = path.empty() ? act.target : resolveTarget(path, act.target);
-            }
+            const auto clip = propertyClip(target);
             const double i = toNumber(index);
             if (clip && i >= 0 && i < kClipPropertyCount)
                 setProperty(*clip, static_cast<int>(i), value);
@@ -178,11 +177,7 @@ bool Interpreter::execBasic(Activation& act, const ActionRecord& a, size_t& pc, 
                 b.left = toNumber(pop());
                 bounds = b;
             }
-            auto clip = clipOf(target);
-            if (!clip) {
-                const std::string path = toString(target);
-                clip = path.empty() ? act.target : resolveTarget(path, act.target);
-            }
+            const auto clip = propertyClip(target);
             if (clip) host_.startDrag(*clip, lock, bounds);
             return true;
         }
