@@ -78,8 +78,10 @@ Jpeg encode(const Image& img, int quality, bool split) {
 }
 
 std::vector<uint8_t> withId(uint16_t id, const std::vector<uint8_t>& rest) {
-    std::vector<uint8_t> body{static_cast<uint8_t>(id), static_cast<uint8_t>(id >> 8)};
-    body.insert(body.end(), rest.begin(), rest.end());
+    std::vector<uint8_t> body(2 + rest.size());
+    body[0] = static_cast<uint8_t>(id);
+    body[1] = static_cast<uint8_t>(id >> 8);
+    std::copy(rest.begin(), rest.end(), body.begin() + 2);
     return body;
 }
 

@@ -42,7 +42,9 @@ EditTextDef::Cache& cacheFor(const EditTextDef& field) {
         frame.lineTo({b.xMax, b.yMax});
         frame.lineTo({b.xMin, b.yMax});
         frame.close();
-        field.cache->text = "\x01";  // matches no displayed text, so the first draw lays out
+        // Matches no displayed text, so the first draw lays out. One character set by count: the
+        // optimiser loses the bound of a copied literal here and warns about a vast overlap.
+        field.cache->text.assign(1, '\x01');
     }
     return *field.cache;
 }
