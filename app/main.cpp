@@ -8,7 +8,12 @@
 #include "Unit1.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    // A stamped copy looks as it was stamped: Qt's own options (-geometry, -title, -platform,
+    // -style, -reverse, ...) are not passed on, so the application sees the program name only.
+    // Qt's environment variables still apply. Qt keeps references to both, so they live here.
+    int qtArgc = argc > 0 ? 1 : 0;
+    char* qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
+    QApplication app(qtArgc, qtArgv);
     std::unique_ptr<TForm1> form;
     try {
         form = std::make_unique<TForm1>();

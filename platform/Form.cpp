@@ -10,6 +10,7 @@
 
 #include "Application.h"
 #include "Screen.h"
+#include "WindowManager.h"
 
 namespace {
 constexpr int kFrameWidth = 8;    // left and right border together
@@ -58,14 +59,22 @@ TForm::TForm(int designLeft, int designTop, int designWidth, int designHeight,
 }
 
 void TForm::SetClientWidth(int value) {
-    SetClientSize({value, normalSize_ ? normalSize_->height() : height()});
+    SetClientSize({value, normalSize_ ? normalSize_->height() : ClientHeight()});
 }
 void TForm::SetClientHeight(int value) {
-    SetClientSize({normalSize_ ? normalSize_->width() : width(), value});
+    SetClientSize({normalSize_ ? normalSize_->width() : ClientWidth(), value});
+}
+
+QSize TForm::ClientSize() const {
+    return {emptyWidth_ ? 0 : width(), emptyHeight_ ? 0 : height()};
 }
 
 void TForm::SetClientSize(QSize size) {
+    // Nothing larger than all screens together can be seen, and the window system would still
+    // keep pixels for all of it.
+    const QSize desktop = Screen().DesktopRect().size();
     size = size.expandedTo({0, 0});
+    if (!desktop.isEmpty()) size = size.boundedTo(desktop);
     // Qt takes any change to a maximized window's geometry as the end of that state, without
     // telling the window manager; the size is kept for when the window is normal again.
     if (WindowState() != wsNormal) {
@@ -76,9 +85,15 @@ void TForm::SetClientSize(QSize size) {
     if (geometryToKeep_) geometryToKeep_->size = size;
     // A fixed-size window is held at its old size by its own limits until they are lifted.
     LiftSizeLimits();
-    resize(size);
+    ResizeWindow(size);
     ApplySizeConstraints();
     NotifyResize();
+}
+
+void TForm::ResizeWindow(QSize client) {
+    emptyWidth_ = client.width() == 0;
+    emptyHeight_ = client.height() == 0;
+    resize(client.expandedTo({1, 1}));
 }
 
 int TForm::Top() const {
@@ -149,7 +164,7 @@ void TForm::SetWindowState(TWindowState value) {
     if (value != wsNormal) LiftSizeLimits();
     setWindowState(state);
     if (value == wsNormal && old != wsNormal) {
-        if (normalSize_) resize(*normalSize_);
+        if (normalSize_) ResizeWindow(*normalSize_);
         if (normalPlace_) PlaceFrameAt(*normalPlace_);
         if (normalSize_ || normalPlace_) {
             geometryToKeep_.emplace();
@@ -180,10 +195,24 @@ void TForm::ApplyWindowFlags() {
     // main window whatever its border.
     setAttribute(Qt::WA_QuitOnClose, true);
     ApplySizeConstraints();
+    ApplyWindowManagerHints();
 }
 
 bool TForm::FixedSize() const {
+    if (MaximizesThroughItsButtonOnly()) return false;
     return borderStyle_ == bsSingle || borderStyle_ == bsDialog || borderStyle_ == bsToolWindow;
+}
+
+// A single border with the maximize button: the border cannot be dragged, but the button
+// maximizes and restores. Size limits would stop the window manager from maximizing, so the
+// window manager is told instead that the border does not resize.
+bool TForm::MaximizesThroughItsButtonOnly() const {
+    return borderStyle_ == bsSingle && (borderIcons_ & biSystemMenu) && (borderIcons_ & biMaximize);
+}
+
+void TForm::ApplyWindowManagerHints() {
+    QWindow* window = testAttribute(Qt::WA_WState_Created) ? windowHandle() : nullptr;
+    if (window && MaximizesThroughItsButtonOnly()) ForbidBorderResizing(*window);
 }
 
 void TForm::ApplySizeConstraints() {
@@ -201,16 +230,46 @@ void TForm::LiftSizeLimits() {
 
 void TForm::setVisible(bool visible) {
     const bool firstShowing = visible && !shownOnce_;
-    if (firstShowing) PlaceForFirstShowing();
+    if (firstShowing) {
+        PlaceForFirstShowing();
+        // The window manager reads its hints when it first maps the window.
+        if (MaximizesThroughItsButtonOnly()) {
+            winId();
+            ApplyWindowManagerHints();
+        }
+    }
     QWidget::setVisible(visible);
     if (!firstShowing) return;
     shownOnce_ = true;
     position_ = poDesigned;
 }
 
+QMargins TForm::FrameBeforeShowing() {
+    if (!frameBeforeShowing_) {
+        // The window manager sizes the frame by the window's hints, so they go out first.
+        winId();
+        ApplyWindowManagerHints();
+        // Without an answer (no window manager) the window gets no frame. A window without a
+        // border has none either: a manager may answer before it has looked at the hints.
+        frameBeforeShowing_ = borderStyle_ == bsNone
+                                  ? QMargins()
+                                  : RequestFrameExtents(*windowHandle()).value_or(QMargins());
+    }
+    return *frameBeforeShowing_;
+}
+
+void TForm::PlaceFrameBeforeShowing(QPoint place) {
+    // Until the native window exists a place is the frame's; after that it is the client area's,
+    // and the frame is only known by asking the window manager.
+    if (!testAttribute(Qt::WA_WState_Created)) {
+        move(place);
+        return;
+    }
+    const QMargins frame = FrameBeforeShowing();
+    move(place + QPoint(frame.left(), frame.top()));
+}
+
 void TForm::PlaceForFirstShowing() {
-    // The outer size as far as it is known before the window manager has framed the window.
-    const QSize outer = frameGeometry().size();
     switch (position_) {
         case poDesigned:
         case poDefaultSizeOnly:
@@ -221,20 +280,26 @@ void TForm::PlaceForFirstShowing() {
         case poDefaultPosOnly:
             if (!placedExplicitly_) setAttribute(Qt::WA_Moved, false);
             break;
-        case poScreenCenter:
-            move(NotNegative({Screen().PrimaryLeft() + (Screen().Width() - outer.width()) / 2,
-                              Screen().PrimaryTop() + (Screen().Height() - outer.height()) / 2}));
+        case poScreenCenter: {
+            // The whole framed window is centred.
+            const QSize outer = size().grownBy(FrameBeforeShowing());
+            PlaceFrameBeforeShowing(
+                NotNegative({Screen().PrimaryLeft() + (Screen().Width() - outer.width()) / 2,
+                             Screen().PrimaryTop() + (Screen().Height() - outer.height()) / 2}));
             break;
+        }
         case poDesktopCenter: {
+            const QSize outer = size().grownBy(FrameBeforeShowing());
             const QRect desktop = Screen().DesktopRect();
-            move(NotNegative({desktop.width() / 2 + desktop.left() - outer.width() / 2,
-                              desktop.height() / 2 + desktop.top() - outer.height() / 2}));
+            PlaceFrameBeforeShowing(
+                NotNegative({desktop.width() / 2 + desktop.left() - outer.width() / 2,
+                             desktop.height() / 2 + desktop.top() - outer.height() / 2}));
             break;
         }
         case poMainFormCenter:
         case poOwnerFormCenter:
             // This window is the main form and has no owner form: centred on itself it stays.
-            move(NotNegative({Left(), Top()}));
+            PlaceFrameBeforeShowing(NotNegative({Left(), Top()}));
             break;
     }
 }
@@ -244,13 +309,16 @@ void TForm::DoCreate() {
 }
 
 void TForm::NotifyResize() {
-    if (size() == notifiedSize_) return;
-    notifiedSize_ = size();
+    if (ClientSize() == notifiedSize_) return;
+    notifiedSize_ = ClientSize();
     if (OnResize) Guarded([&] { OnResize(this); });
 }
 
 void TForm::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    // Made larger from outside (the window manager, the user): the client area is no longer empty.
+    if (width() > 1) emptyWidth_ = false;
+    if (height() > 1) emptyHeight_ = false;
     KeepGeometry(false);
     NotifyResize();
 }
@@ -275,7 +343,7 @@ void TForm::KeepGeometry(bool onTimer) {
     // A bordered window's place means its frame's place, known once it is framed again.
     if (borderStyle_ != bsNone && frame.isNull()) return;
     const QPoint frameTopLeft = geometry().topLeft() - QPoint(frame.left(), frame.top());
-    const bool wrongSize = keep.size && size() != *keep.size;
+    const bool wrongSize = keep.size && ClientSize() != *keep.size;
     const bool wrongPlace = keep.place && frameTopLeft != *keep.place;
     if (!wrongSize && !wrongPlace) {
         // Right on two looks in a row: settled. From here on a change is the user's.
@@ -286,7 +354,7 @@ void TForm::KeepGeometry(bool onTimer) {
     ++keep.corrections;
     if (wrongSize) {
         LiftSizeLimits();
-        resize(*keep.size);
+        ResizeWindow(*keep.size);
         ApplySizeConstraints();
     }
     if (wrongPlace) PlaceFrameAt(*keep.place);

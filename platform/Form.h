@@ -41,8 +41,9 @@ public:
     // classic frame (4 pixels each side, a 19-pixel title bar).
     TForm(int designLeft, int designTop, int designWidth, int designHeight, const QString& caption);
 
-    int ClientWidth() const { return width(); }
-    int ClientHeight() const { return height(); }
+    // A client size is at least 0 and at most the size of all screens together.
+    int ClientWidth() const { return ClientSize().width(); }
+    int ClientHeight() const { return ClientSize().height(); }
     void SetClientWidth(int value);
     void SetClientHeight(int value);
     int Top() const;
@@ -81,24 +82,37 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    QSize ClientSize() const;
     void SetClientSize(QSize size);
+    void ResizeWindow(QSize client);
     void MoveTo(QPoint place);
     void NotifyResize();
     void ApplyWindowFlags();
     void ApplySizeConstraints();
     void LiftSizeLimits();
     void PlaceForFirstShowing();
+    QMargins FrameBeforeShowing();
+    void PlaceFrameBeforeShowing(QPoint place);
     QPoint FramePlace() const;
     void KeepGeometry(bool onTimer);
     void StopKeepingGeometry();
     void PlaceFrameAt(QPoint place);
     bool FixedSize() const;
+    bool MaximizesThroughItsButtonOnly() const;
+    void ApplyWindowManagerHints();
 
     TBorderStyle borderStyle_ = bsSizeable;
     TBorderIcons borderIcons_ = biSystemMenu | biMinimize | biMaximize;
     TPosition position_ = poDefault;
     QSize notifiedSize_{-1, -1};
+    // The window system maps no window with an empty client area. A side set to 0 is 1 pixel
+    // there, so the window shows with its frame, title and buttons and can be closed, while the
+    // form and its player see 0.
+    bool emptyWidth_ = false;
+    bool emptyHeight_ = false;
     bool shownOnce_ = false;
+    // The frame the window manager said it will give the window; asked for once, if at all.
+    std::optional<QMargins> frameBeforeShowing_;
     // Top or left was set since construction: a place the system would choose gives way to it.
     bool placedExplicitly_ = false;
     // Place and client size asked for while the window is maximized; they take effect when the

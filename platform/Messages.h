@@ -22,8 +22,31 @@ inline constexpr uint32_t WM_LBUTTONDBLCLK = 0x0203;
 inline constexpr uint32_t WM_RBUTTONDOWN = 0x0204;
 inline constexpr uint32_t WM_RBUTTONUP = 0x0205;
 inline constexpr uint32_t WM_RBUTTONDBLCLK = 0x0206;
+inline constexpr uint32_t WM_MBUTTONDOWN = 0x0207;
+inline constexpr uint32_t WM_MBUTTONUP = 0x0208;
+inline constexpr uint32_t WM_MBUTTONDBLCLK = 0x0209;
+// The wheel: WParam's high word is the signed distance turned, in steps of WHEEL_DELTA per notch
+// (positive away from the user, or to the right for the horizontal wheel), its low word the
+// button and key flags; LParam holds the pointer in screen coordinates, not client ones.
+inline constexpr uint32_t WM_MOUSEWHEEL = 0x020A;
+inline constexpr uint32_t WM_MOUSEHWHEEL = 0x020E;
+inline constexpr int WHEEL_DELTA = 120;
 inline constexpr uint32_t CM_MOUSEENTER = 0xB013;
 inline constexpr uint32_t CM_MOUSELEAVE = 0xB014;
+
+// Button and key flags in the low word of a mouse message's WParam.
+inline constexpr uintptr_t MK_LBUTTON = 0x0001;
+inline constexpr uintptr_t MK_RBUTTON = 0x0002;
+inline constexpr uintptr_t MK_SHIFT = 0x0004;
+inline constexpr uintptr_t MK_CONTROL = 0x0008;
+inline constexpr uintptr_t MK_MBUTTON = 0x0010;
+
+inline uintptr_t MakeWheelWParam(int distance, uintptr_t flags) {
+    return (static_cast<uintptr_t>(static_cast<uint16_t>(distance)) << 16) | (flags & 0xFFFF);
+}
+inline int WheelDistance(uintptr_t wParam) {
+    return static_cast<int16_t>((wParam >> 16) & 0xFFFF);
+}
 
 // Client coordinates packed the way mouse messages carry them: x in the low word, y in the high.
 inline intptr_t MakeMousePos(int x, int y) {

@@ -22,23 +22,29 @@ std::string SystemTempFolder() {
     return "/tmp";
 }
 
-std::string CreateUniqueTempFile(const std::string& folder, const std::string& prefix) {
-    // Start at a number that differs between runs, then walk the 16-bit range like the classic
-    // service does; 0 is never used.
+unsigned FreshTempNumber() {
     const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
-    unsigned start = static_cast<unsigned>((ticks ^ (static_cast<long long>(getpid()) << 8)) & 0xFFFF);
-    const std::string base = folder + (folder.empty() || folder.back() != '/' ? "/" : "") +
-                             prefix.substr(0, 3);
+    return static_cast<unsigned>((ticks ^ (static_cast<long long>(getpid()) << 8)) & 0xFFFF);
+}
+
+std::string CreateUniqueTempFile(const std::string& folder, const std::string& prefix,
+                                 const TempNameCheck& keep, unsigned firstNumber) {
+    // Walks the 16-bit range like the classic service does; 0 is never used.
+    const std::string base =
+        folder + (folder.empty() || folder.back() != '/' ? "/" : "") + prefix.substr(0, 3);
     for (unsigned i = 0; i < 0x10000; ++i) {
-        const unsigned number = (start + i) & 0xFFFF;
+        const unsigned number = (firstNumber + i) & 0xFFFF;
         if (number == 0) continue;
         char hex[8];
         std::snprintf(hex, sizeof hex, "%X", number);
         const std::string path = base + hex + ".TMP";
-        const int fd = ::open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0600);
+        const int fd =
+            ::open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd >= 0) {
             ::close(fd);
-            return path;
+            if (!keep || keep(path)) return path;
+            ::unlink(path.c_str());
+            continue;
         }
         if (errno != EEXIST) return "";
     }

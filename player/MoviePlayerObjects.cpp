@@ -8,6 +8,7 @@
 #include "Application.h"
 #include "Exceptions.h"
 #include "KeyInput.h"
+#include "MouseInput.h"
 
 TMoviePlayer::TMoviePlayer(QWidget* parent, std::span<const uint8_t> controlData,
                            MoviePlayerFactory factory)
@@ -86,16 +87,14 @@ bool TMoviePlayer::event(QEvent* e) {
             break;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick: {
-            const auto* me = static_cast<QMouseEvent*>(e);
-            const bool left = me->button() == Qt::LeftButton;
-            if (!left && me->button() != Qt::RightButton) return QWidget::event(e);
-            if (e->type() == QEvent::MouseButtonPress) msg = left ? WM_LBUTTONDOWN : WM_RBUTTONDOWN;
-            if (e->type() == QEvent::MouseButtonRelease) msg = left ? WM_LBUTTONUP : WM_RBUTTONUP;
-            if (e->type() == QEvent::MouseButtonDblClick)
-                msg = left ? WM_LBUTTONDBLCLK : WM_RBUTTONDBLCLK;
+        case QEvent::MouseButtonDblClick:
+            msg = ButtonMessage(*static_cast<QMouseEvent*>(e));
+            if (msg == 0) return QWidget::event(e);
             break;
-        }
+        case QEvent::Wheel:
+            for (TMessage message : WheelMessages(*static_cast<QWheelEvent*>(e)))
+                Guarded([&] { WndProc(message); });
+            return true;
         default:
             return QWidget::event(e);
     }
@@ -103,10 +102,7 @@ bool TMoviePlayer::event(QEvent* e) {
     const QPoint pos = me->position().toPoint();
     TMessage message;
     message.Msg = msg;
-    if (me->buttons() & Qt::LeftButton) message.WParam |= 0x0001;
-    if (me->buttons() & Qt::RightButton) message.WParam |= 0x0002;
-    if (me->modifiers() & Qt::ShiftModifier) message.WParam |= 0x0004;
-    if (me->modifiers() & Qt::ControlModifier) message.WParam |= 0x0008;
+    message.WParam = MouseFlags(me->buttons(), me->modifiers());
     message.LParam = MakeMousePos(pos.x(), pos.y());
     Guarded([&] { WndProc(message); });
     return true;

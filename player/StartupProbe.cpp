@@ -8,7 +8,19 @@
 
 namespace probe {
 
+namespace {
+// Set by the build for benchmark builds only (SWFSHELL_BENCH): a copy stamped from any other build
+// reads neither variable, so nothing a user's environment holds can end it before it removes its
+// movie file.
+#ifdef SWFSHELL_STARTUP_PROBES
+constexpr bool kBuiltIn = true;
+#else
+constexpr bool kBuiltIn = false;
+#endif
+}  // namespace
+
 void Reached(const char* point) {
+    if constexpr (!kBuiltIn) return;
     static const bool enabled = std::getenv("SWFSHELL_PROBE") != nullptr;
     if (!enabled) return;
     static std::set<std::string> seen;

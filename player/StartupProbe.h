@@ -1,6 +1,7 @@
 #pragma once
-// Points in the shell's life that bench/run.sh times from outside. Silent unless the environment
-// asks for them, so a normal run pays one cached environment look-up per point:
+// Points in the shell's life that bench/run.sh times from outside. Built in only with
+// -DSWFSHELL_BENCH=ON (bench/run.sh's own build); other builds ignore the variables below. Silent
+// unless the environment asks for them, so a run pays one cached environment look-up per point:
 //   SWFSHELL_PROBE=1          the first time a point is reached it prints
 //                             "swfshell-probe POINT MICROSECONDS" (wall clock) to stderr
 //   SWFSHELL_PROBE_EXIT=POINT the process ends at once after printing POINT, without cleaning up

@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
     build-essential cmake pkg-config
-    qt6-base-dev qt6-base-dev-tools libgl-dev
+    qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
     zlib1g-dev liblzma-dev libjpeg-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     clang

@@ -66,3 +66,34 @@ window_count() {
 close_window() {
     wmctrl -i -c "$1"
 }
+
+# Waits until process PID has ended; fails with MESSAGE when it has not within 5 seconds.
+await_exit() {
+    local pid=$1 message=$2
+    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || return 0; sleep 0.1; done
+    fail "$message"
+}
+
+# Client area of window ID: "X Y WIDTH HEIGHT" in screen pixels.
+client_geometry() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4}
+        /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}'
+}
+
+# The frame the window manager put around window ID: "LEFT RIGHT TOP BOTTOM" (0 0 0 0 for none).
+frame_extents() {
+    local extents
+    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= \([0-9, ]*\)$/\1/p' | tr -d ',')
+    echo "${extents:-0 0 0 0}"
+}
+
+# The _MOTIF_WM_HINTS words of window ID: flags functions decorations.
+motif_hints_of() {
+    xprop -id "$1" _MOTIF_WM_HINTS |
+        sed -n 's/.*= \(0x[0-9a-f]*\), \(0x[0-9a-f]*\), \(0x[0-9a-f]*\).*/\1 \2 \3/p'
+}
+
+# Peak resident memory of process PID in KiB.
+peak_memory_kib() {
+    awk '/^VmHWM:/ {print $2}' "/proc/$1/status"
+}

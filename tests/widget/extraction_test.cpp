@@ -19,6 +19,11 @@ namespace {
 namespace fs = std::filesystem;
 using testfiles::Read;
 
+std::string TextOf(const fs::path& path) {
+    const std::vector<uint8_t> bytes = Read(path);
+    return {bytes.begin(), bytes.end()};
+}
+
 const std::vector<uint8_t> kMovie = {'F', 'W', 'S', 6, 12, 0, 0, 0, 0x00, 0x0C, 0x01, 0x00};
 
 // Sets or clears an environment variable for one test.
@@ -138,7 +143,9 @@ TEST_F(Extraction, ReportsAMissingFolderWithTheSystemsReason) {
     EXPECT_EQ(fs::path(MovieFileName).parent_path(), root / "missing");
 }
 
-TEST_F(Extraction, ReportsAMissingMovieResourceAndKeepsThePath) {
+// No movie is written, but the name stays held by its empty file until the close step removes
+// it: were it given up, closing the window could delete another copy's movie that took the name.
+TEST_F(Extraction, ReportsAMissingMovieResourceAndKeepsThePathHeld) {
     UseProgramResources({});
     ScopedEnv tmp("TMP", (root / "sys").string()), temp("TEMP", (root / "temp").string());
     try {
@@ -147,8 +154,91 @@ TEST_F(Extraction, ReportsAMissingMovieResourceAndKeepsThePath) {
     } catch (const EResNotFound& e) {
         EXPECT_STREQ(e.what(), "Resource SWFMOVIE not found");
     }
-    EXPECT_FALSE(MovieFileName.empty());
-    EXPECT_FALSE(fs::exists(MovieFileName));
+    EXPECT_EQ(fs::path(MovieFileName).parent_path(), root / "temp");
+    ASSERT_TRUE(fs::is_regular_file(MovieFileName));
+    EXPECT_EQ(fs::file_size(MovieFileName), 0u);
+}
+
+// Two copies with their own system folders and one TEMP draw the same number: the second one
+// must not take the name of the first one's movie in TEMP.
+TEST_F(Extraction, CopiesWithTheirOwnSystemFoldersAndOneTempKeepTheirOwnMovies) {
+    fs::create_directories(root / "sys2");
+    ScopedEnv temp("TEMP", (root / "temp").string());
+    std::string first;
+    {
+        ScopedEnv tmp("TMP", (root / "sys").string());
+        PrepareMovieFile(0xABC);
+        first = MovieFileName;
+    }
+    const std::vector<uint8_t> otherMovie = {'F', 'W', 'S', 7, 12, 0, 0, 0, 0x00, 0x0C, 0x01, 0x00};
+    bundle::ResourceBundle resources;
+    resources.setItem({"MOVIE", "SWFMOVIE"}, otherMovie);
+    UseProgramResources(resources);
+    ScopedEnv tmp("TMP", (root / "sys2").string());
+    PrepareMovieFile(0xABC);
+
+    EXPECT_EQ(first, (root / "temp" / "vavABC.TMP").string());
+    EXPECT_EQ(MovieFileName, (root / "temp" / "vavABD.TMP").string());
+    EXPECT_EQ(Read(first), kMovie);
+    EXPECT_EQ(Read(MovieFileName), otherMovie);
+    // The number declined in the second system folder is given back there.
+    EXPECT_FALSE(fs::exists(root / "sys2" / "vavABC.TMP"));
+    EXPECT_TRUE(fs::exists(root / "sys2" / "vavABD.TMP"));
+}
+
+enum class Occupant { File, Folder, Link };
+
+class NameTakenInTemp : public Extraction, public ::testing::WithParamInterface<Occupant> {};
+
+// Whatever holds a name in TEMP makes it taken: the search goes on and leaves it as it was.
+TEST_P(NameTakenInTemp, IsSkippedAndLeftAlone) {
+    ScopedEnv tmp("TMP", (root / "sys").string()), temp("TEMP", (root / "temp").string());
+    const fs::path taken = root / "temp" / "vavBEE.TMP";
+    const fs::path victim = root / "victim";
+    std::ofstream(victim) << "precious";
+    switch (GetParam()) {
+        case Occupant::File:
+            std::ofstream(taken) << "another copy's movie";
+            break;
+        case Occupant::Folder:
+            fs::create_directories(taken);
+            break;
+        case Occupant::Link:
+            fs::create_symlink(victim, taken);
+            break;
+    }
+    PrepareMovieFile(0xBEE);
+    EXPECT_EQ(MovieFileName, (root / "temp" / "vavBEF.TMP").string());
+    EXPECT_EQ(Read(MovieFileName), kMovie);
+    EXPECT_FALSE(fs::exists(root / "sys" / "vavBEE.TMP"));
+    switch (GetParam()) {
+        case Occupant::File:
+            EXPECT_EQ(TextOf(taken), "another copy's movie");
+            break;
+        case Occupant::Folder:
+            EXPECT_TRUE(fs::is_directory(taken));
+            break;
+        case Occupant::Link:
+            EXPECT_TRUE(fs::is_symlink(taken));
+            break;
+    }
+    EXPECT_EQ(TextOf(victim), "precious");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NameTakenInTemp,
+                         ::testing::Values(Occupant::File, Occupant::Folder, Occupant::Link));
+
+// The system folder and TEMP spelled differently but naming one folder: the file made in the
+// system folder is the movie's, not a name taken by someone else.
+TEST_F(Extraction, SeesOneFolderUnderTwoSpellings) {
+    fs::create_directory_symlink(root / "sys", root / "sys-link");
+    for (const fs::path& spelling : {root / "sys-link", root / "sys" / "."}) {
+        ScopedEnv tmp("TMP", (root / "sys").string()), temp("TEMP", spelling.string());
+        PrepareMovieFile(0x123);
+        EXPECT_EQ(fs::path(MovieFileName).filename(), "vav123.TMP") << spelling;
+        EXPECT_EQ(Read(root / "sys" / "vav123.TMP"), kMovie) << spelling;
+        fs::remove(root / "sys" / "vav123.TMP");
+    }
 }
 
 TEST_F(Extraction, LeavesAFolderOfTheSameNameAlone) {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
+
+#include <QWindow>
 
 #include "Form.h"
 #include "shell_test_support.h"
@@ -57,8 +60,13 @@ INSTANTIATE_TEST_SUITE_P(
     Table, BorderStyles,
     ::testing::Values(
         Border{bsNone, kAllIcons, Qt::Window, false, false, false, false, false},
-        Border{bsSingle, kAllIcons, Qt::Window, true, true, true, true, true},
+        // With the maximize button a single border is not held by size limits: they would keep
+        // the window manager from maximizing it. It is told instead that the border does not
+        // resize.
+        Border{bsSingle, kAllIcons, Qt::Window, true, true, true, true, false},
+        Border{bsSingle, biSystemMenu | biMaximize, Qt::Window, true, false, true, true, false},
         Border{bsSingle, biSystemMenu | biMinimize, Qt::Window, true, true, false, true, true},
+        Border{bsSingle, biMinimize | biMaximize, Qt::Window, true, false, false, false, true},
         Border{bsSingle, biSystemMenu, Qt::Window, true, false, false, true, true},
         Border{bsSizeable, kAllIcons, Qt::Window, true, true, true, true, false},
         Border{bsSizeable, biSystemMenu | biMaximize, Qt::Window, true, false, true, true, false},
@@ -85,6 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ClosingTheWindow,
 
 TEST(FixedSizeWindow, TakesANewClientSizeAndHoldsIt) {
     auto form = DesignedForm();
+    form->SetBorderIcons(biSystemMenu | biMinimize);
     form->SetBorderStyle(bsSingle);
     form->SetClientWidth(400);
     form->SetClientHeight(120);
@@ -93,6 +102,84 @@ TEST(FixedSizeWindow, TakesANewClientSizeAndHoldsIt) {
     form->SetBorderStyle(bsSizeable);
     EXPECT_NE(form->minimumSize(), form->maximumSize());
     EXPECT_EQ(form->size(), QSize(400, 120));
+}
+
+struct ClientSizeCase {
+    const char* name;
+    TBorderStyle style;
+    QSize asked;
+    QSize reported;  // by the form, to its resize handler and so to the player
+    QSize window;    // on the window system's side
+};
+
+void PrintTo(const ClientSizeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ClientSizes : public ::testing::TestWithParam<ClientSizeCase> {};
+
+QSize DesktopSize() {
+    return testscreens::kPrimary.united(testscreens::kSecond).size();
+}
+
+// A side of 0 or less is empty for the form and its player, but 1 pixel for the window system,
+// which maps no empty window; nothing is larger than all screens together.
+TEST_P(ClientSizes, AreReportedAsSetAndShownWithinTheDesktop) {
+    const ClientSizeCase& c = GetParam();
+    auto form = DesignedForm();
+    form->SetBorderStyle(c.style);
+    std::vector<QSize> notified;
+    form->OnResize = [&](TObject*) {
+        notified.push_back({form->ClientWidth(), form->ClientHeight()});
+    };
+    form->SetClientWidth(c.asked.width());
+    form->SetClientHeight(c.asked.height());
+    EXPECT_EQ(QSize(form->ClientWidth(), form->ClientHeight()), c.reported);
+    EXPECT_EQ(form->size(), c.window);
+    ASSERT_FALSE(notified.empty());
+    EXPECT_EQ(notified.back(), c.reported);
+
+    form->show();
+    Settle();
+    EXPECT_FALSE(form->testAttribute(Qt::WA_OutsideWSRange)) << "kept from the window system";
+    ASSERT_NE(form->windowHandle(), nullptr);
+    EXPECT_TRUE(form->windowHandle()->isVisible());
+    EXPECT_EQ(form->windowHandle()->size(), c.window);
+    EXPECT_EQ(QSize(form->ClientWidth(), form->ClientHeight()), c.reported);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ClientSizes,
+    ::testing::Values(ClientSizeCase{"zero_width", bsSizeable, {0, 200}, {0, 200}, {1, 200}},
+                      ClientSizeCase{
+                          "zero_height_single_border", bsSingle, {300, 0}, {300, 0}, {300, 1}},
+                      ClientSizeCase{"negative_sides", bsSizeable, {-100, -1}, {0, 0}, {1, 1}},
+                      ClientSizeCase{"no_border_empty", bsNone, {0, 0}, {0, 0}, {1, 1}},
+                      ClientSizeCase{"one_pixel", bsSizeable, {1, 1}, {1, 1}, {1, 1}},
+                      ClientSizeCase{"wider_than_the_desktop",
+                                     bsSizeable,
+                                     {5000, 400},
+                                     {DesktopSize().width(), 400},
+                                     {DesktopSize().width(), 400}},
+                      ClientSizeCase{"largest_integers",
+                                     bsSizeable,
+                                     {2147483647, 2147483647},
+                                     DesktopSize(),
+                                     DesktopSize()}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EmptyClientArea, TakesTheSizeTheWindowIsGivenFromOutside) {
+    auto form = DesignedForm();
+    form->SetClientWidth(0);
+    form->SetClientHeight(0);
+    form->show();
+    Settle();
+    // As the window manager or the user would: not through the form.
+    form->windowHandle()->resize(320, 240);
+    Settle();
+    EXPECT_EQ(QSize(form->ClientWidth(), form->ClientHeight()), QSize(320, 240));
+    form->SetClientWidth(0);
+    EXPECT_EQ(QSize(form->ClientWidth(), form->ClientHeight()), QSize(0, 240));
 }
 
 struct Placement {

@@ -67,6 +67,7 @@ TEST_F(FullScreenTest, EnteringSavesTheGeometryAndCoversThePrimaryScreen) {
 
 TEST_F(FullScreenTest, LeavingRestoresPlaceBorderStateAndClientSize) {
     Entries entries = DefaultEntries();
+    entries[4] = "0";  // without the maximize button a single border holds its size
     entries[6] = "1";
     TForm1& form = Windowed({100, 80}, entries);
     const Geometry before = GeometryOf(form);

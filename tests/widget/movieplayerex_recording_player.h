@@ -3,6 +3,7 @@
 // host window for the extended player control built around it.
 #include <QApplication>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include <memory>
@@ -80,6 +81,16 @@ inline std::string MessageName(uint32_t msg) {
             return "RUP";
         case WM_RBUTTONDBLCLK:
             return "RDBL";
+        case WM_MBUTTONDOWN:
+            return "MDOWN";
+        case WM_MBUTTONUP:
+            return "MUP";
+        case WM_MBUTTONDBLCLK:
+            return "MDBL";
+        case WM_MOUSEWHEEL:
+            return "WHEEL";
+        case WM_MOUSEHWHEEL:
+            return "HWHEEL";
         case CM_MOUSEENTER:
             return "ENTER";
         case CM_MOUSELEAVE:
@@ -102,6 +113,14 @@ inline void SendMouse(QWidget* target, QEvent::Type type, Qt::MouseButton button
     if (type == QEvent::MouseButtonRelease || type == QEvent::MouseMove) held = Qt::NoButton;
     QMouseEvent event(type, QPointF(pos), QPointF(target->mapToGlobal(pos)), button, held,
                       modifiers);
+    QCoreApplication::sendEvent(target, &event);
+}
+
+// A turn of the wheel over the control: `angle` in eighths of a degree, 120 a notch.
+inline void SendWheel(QWidget* target, QPoint pos, QPoint angle,
+                      Qt::KeyboardModifiers modifiers = {}, Qt::MouseButtons held = {}) {
+    QWheelEvent event(QPointF(pos), QPointF(target->mapToGlobal(pos)), QPoint(), angle, held,
+                      modifiers, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(target, &event);
 }
 

@@ -10,7 +10,7 @@ using namespace exstub;
 
 namespace {
 
-enum class Input { LDown, LUp, LDbl, RDown, RUp, RDbl, Move, Leave };
+enum class Input { LDown, LUp, LDbl, RDown, RUp, RDbl, MDown, MUp, MDbl, Wheel, Move, Leave };
 
 struct Step {
     Input input;
@@ -64,6 +64,10 @@ const Step kRDown{Input::RDown};
 const Step kRUp{Input::RUp};
 const Step kRDbl{Input::RDbl};
 const Step kLeave{Input::Leave};
+const Step kMDown{Input::MDown};
+const Step kMUp{Input::MUp};
+const Step kMDbl{Input::MDbl};
+const Step kWheel{Input::Wheel};
 
 const std::vector<Sequence> kSequences = {
     {.name = "left down and up click",
@@ -146,6 +150,20 @@ const std::vector<Sequence> kSequences = {
      .steps = {{Input::LDown, {-3, -4}}, {Input::Move, {65535, 65534}}, {Input::LUp, {-1, 0}}},
      .events = {Down(-3, -4), Move(-1, -2), Up(-1, 0), kClick},
      .component = {"LDOWN", "MOVE", "LUP"}},
+    {.name = "middle button and wheel go to the component and raise nothing",
+     .steps = {kMDown, kMUp, kMDbl, kMUp, kWheel},
+     .events = {},
+     .component = {"MDOWN", "MUP", "MDBL", "MUP", "WHEEL"}},
+    {.name = "middle button and wheel are withheld neither by lock nor by the menu",
+     .steps = {kMDown, kWheel, kMUp},
+     .events = {},
+     .component = {"MDOWN", "WHEEL", "MUP"},
+     .menu = false,
+     .lock = true},
+    {.name = "middle press does not arm the click",
+     .steps = {kMDown, kLUp},
+     .events = {Up()},
+     .component = {"MDOWN", "LUP"}},
     {.name = "failing Menu read: press lost, error shown, pressed state kept",
      .steps = {kRDown, kLUp},
      .events = {Up(), kClick},
@@ -221,6 +239,18 @@ TEST_P(MoviePlayerExSequences, RaisesEventsAndPassesMessages) {
             case Input::RDbl:
                 SendMouse(&player, QEvent::MouseButtonDblClick, Qt::RightButton, step.pos);
                 break;
+            case Input::MDown:
+                SendMouse(&player, QEvent::MouseButtonPress, Qt::MiddleButton, step.pos);
+                break;
+            case Input::MUp:
+                SendMouse(&player, QEvent::MouseButtonRelease, Qt::MiddleButton, step.pos);
+                break;
+            case Input::MDbl:
+                SendMouse(&player, QEvent::MouseButtonDblClick, Qt::MiddleButton, step.pos);
+                break;
+            case Input::Wheel:
+                SendWheel(&player, step.pos, QPoint(0, 120));
+                break;
             case Input::Move:
                 SendMouse(&player, QEvent::MouseMove, Qt::NoButton, step.pos, step.modifiers);
                 break;
@@ -248,5 +278,62 @@ INSTANTIATE_TEST_SUITE_P(Table, MoviePlayerExSequences, ::testing::ValuesIn(kSeq
                                  if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                              return name;
                          });
+
+struct WheelTurn {
+    const char* name;
+    QPoint angle;
+    Qt::KeyboardModifiers modifiers;
+    Qt::MouseButtons held;
+    std::vector<std::string> messages;  // name, distance and flags of each message
+};
+
+void PrintTo(const WheelTurn& turn, std::ostream* out) {
+    *out << turn.name;
+}
+
+class WheelTurns : public ::testing::TestWithParam<WheelTurn> {};
+
+// The distance turned goes in the high word with the button and key flags below it, the pointer in
+// screen coordinates; each wheel that turned gives its own message.
+TEST_P(WheelTurns, CarryDistanceFlagsAndTheScreenPosition) {
+    const WheelTurn& turn = GetParam();
+    PlayerHost host;
+    const QPoint pos(12, 34);
+    SendWheel(host.player, pos, turn.angle, turn.modifiers, turn.held);
+    std::vector<std::string> got;
+    for (const TMessage& m : host.log->messages) {
+        got.push_back(MessageName(m.Msg) + " " + std::to_string(WheelDistance(m.WParam)) + " " +
+                      std::to_string(m.WParam & 0xFFFF));
+        const QPoint screen = host.player->mapToGlobal(pos);
+        EXPECT_EQ(QPoint(MouseX(m.LParam), MouseY(m.LParam)), screen) << turn.name;
+    }
+    EXPECT_EQ(got, turn.messages);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WheelTurns,
+    ::testing::Values(
+        WheelTurn{"away", {0, 120}, {}, {}, {"WHEEL 120 0"}},
+        WheelTurn{"towards_with_shift", {0, -240}, Qt::ShiftModifier, {}, {"WHEEL -240 4"}},
+        WheelTurn{"sideways_with_control_and_middle",
+                  {-120, 0},
+                  Qt::ControlModifier,
+                  Qt::MiddleButton,
+                  {"HWHEEL -120 24"}},
+        WheelTurn{
+            "both_with_left_held", {60, 120}, {}, Qt::LeftButton, {"WHEEL 120 1", "HWHEEL 60 1"}},
+        WheelTurn{"no_turn", {0, 0}, {}, {}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MiddleButton, MessagesCarryClientPositionAndTheMiddleFlag) {
+    PlayerHost host;
+    SendMouse(host.player, QEvent::MouseButtonPress, Qt::MiddleButton, {-3, 40}, Qt::ShiftModifier);
+    ASSERT_EQ(host.log->messages.size(), 1u);
+    const TMessage& press = host.log->messages[0];
+    EXPECT_EQ(press.Msg, WM_MBUTTONDOWN);
+    EXPECT_EQ(press.WParam, MK_MBUTTON | MK_SHIFT);
+    EXPECT_EQ(MouseX(press.LParam), -3);
+    EXPECT_EQ(MouseY(press.LParam), 40);
+}
 
 }  // namespace
