@@ -43,6 +43,18 @@ stamp() {
     "$BIN/swfstamp" "$@" -o "$out" "$BIN/../plain/swfshell_plain"
 }
 
+# start_stamped NAME [swfstamp options...]: stamps a copy with $E2E_WORK/movie.swf and starts it
+# with TEMP=$E2E_WORK/temp; sets PID and WINDOW.
+start_stamped() {
+    local name=$1
+    shift
+    stamp "$E2E_WORK/$name" --movie "$E2E_WORK/movie.swf" "$@"
+    TEMP="$E2E_WORK/temp" "$E2E_WORK/$name" >/dev/null 2>&1 &
+    PID=$!
+    E2E_PIDS+=("$PID")
+    WINDOW=$(wait_window "$PID") || fail "$name: no window"
+}
+
 # Waits until a top-level window of process PID is mapped; prints its id.
 wait_window() {
     local pid=$1 id

@@ -8,18 +8,6 @@ mkdir -p "$E2E_WORK/temp"
 
 "$BIN/make_command_movie" fullscreen "$E2E_WORK/movie.swf" >/dev/null
 
-# run_copy NAME [swfstamp options...]: stamps and starts a copy; sets PID and WINDOW.
-run_copy() {
-    local name=$1
-    shift
-    stamp "$E2E_WORK/$name" --movie "$E2E_WORK/movie.swf" "$@"
-    TEMP="$E2E_WORK/temp" "$E2E_WORK/$name" >/dev/null 2>&1 &
-    PID=$!
-    E2E_PIDS+=("$PID")
-    WINDOW=$(wait_window "$PID") || fail "$name: no window"
-    sleep 0.3
-}
-
 close_copy() {
     close_window "$WINDOW"
     await_exit "$PID" "$1: closing the window did not end the program"
@@ -40,8 +28,9 @@ within_one_pixel() {  # within_one_pixel A2 B2: doubled values at most 1 pixel a
 
 # Codes 4 (screen) and 5 (desktop; one screen here) with frames of several kinds and odd sizes.
 while read -r name position border width height; do
-    run_copy "$name" --width "$width" --height "$height" --title "$name" --maximize 1 \
+    start_stamped "$name" --width "$width" --height "$height" --title "$name" --maximize 1 \
         --minimize 1 --border "$border" --position "$position" --fullscreen 0
+    sleep 0.3
     [[ $(frame_extents "$WINDOW") != "0 0 0 0" || $border == 0 ]] || fail "$name: not framed"
     read -r mx my < <(frame_middle_doubled)
     within_one_pixel "$mx" 1024 && within_one_pixel "$my" 768 ||
@@ -61,8 +50,9 @@ CASES
 # A single border with the maximize button: no resizing among the window manager's functions and
 # no size limits to stop it from maximizing; maximized and restored back to where it was.
 readonly FUNC_RESIZE=0x02 FUNC_MAXIMIZE=0x10
-run_copy single --width 300 --height 200 --title single --maximize 1 --minimize 1 --border 1 \
-    --position 0 --fullscreen 0
+start_stamped single --width 300 --height 200 --title single --maximize 1 --minimize 1 \
+    --border 1 --position 0 --fullscreen 0
+sleep 0.3
 read -r flags functions _ < <(motif_hints_of "$WINDOW")
 ((flags & 1)) || fail "single: no functions given to the window manager"
 ((functions & FUNC_RESIZE)) && fail "single: the border can be dragged (functions $functions)"

@@ -11,17 +11,6 @@ mkdir -p "$E2E_WORK/temp"
 readonly FUNC_MINIMIZE=0x08 FUNC_MAXIMIZE=0x10 FUNC_CLOSE=0x20
 readonly DECOR_TITLE=0x08 DECOR_MINIMIZE=0x20 DECOR_MAXIMIZE=0x40
 
-# run_copy NAME [swfstamp options...]: stamps and starts a copy; sets PID and WINDOW.
-run_copy() {
-    local name=$1
-    shift
-    stamp "$E2E_WORK/$name" --movie "$E2E_WORK/movie.swf" "$@"
-    TEMP="$E2E_WORK/temp" "$E2E_WORK/$name" >/dev/null 2>&1 &
-    PID=$!
-    E2E_PIDS+=("$PID")
-    WINDOW=$(wait_window "$PID") || fail "$name: no window"
-}
-
 # Closes the window through the window manager; the program must end.
 close_copy() {
     close_window "$WINDOW"
@@ -64,7 +53,7 @@ has() {  # has WORD BIT: 1 when the bit is set
 # Border codes: name, entry 6, entries 4 and 5, then what must show: window type, title, minimize,
 # maximize and close buttons, size limits.
 while read -r name border max min type title minimize maximize close limits; do
-    run_copy "$name" --width 320 --height 210 --title "Border $name" --maximize "$max" \
+    start_stamped "$name" --width 320 --height 210 --title "Border $name" --maximize "$max" \
         --minimize "$min" --border "$border" --position 0 --fullscreen 0
     [[ $(client_size) == 320x210 ]] || fail "$name: client size $(client_size)"
     [[ $(xdotool getwindowname "$WINDOW") == "Border $name" ]] || fail "$name: caption"
@@ -92,7 +81,7 @@ none          256   1 1  _NET_WM_WINDOW_TYPE_NORMAL  0 0 0 1 free
 CASES
 
 # The hexadecimal width, the designed place, and the application name the window manager shows.
-run_copy designed --width '$21C' --height 390 --title "Designed Place" --border 3 --position 0
+start_stamped designed --width '$21C' --height 390 --title "Designed Place" --border 3 --position 0
 [[ $(client_size) == 540x390 ]] || fail "designed: client size $(client_size)"
 xprop -id "$WINDOW" WM_CLASS | grep -q '"Designed Place"$' || fail "designed: $(xprop -id "$WINDOW" WM_CLASS)"
 xprop -id "$WINDOW" WM_NORMAL_HINTS | grep -q 'specified location: 192, 127' ||
@@ -100,12 +89,12 @@ xprop -id "$WINDOW" WM_NORMAL_HINTS | grep -q 'specified location: 192, 127' ||
 close_copy designed
 
 # The default position is left to the window manager.
-run_copy default --width 300 --height 200 --title "Default Place" --border 3 --position 1
+start_stamped default --width 300 --height 200 --title "Default Place" --border 3 --position 1
 xprop -id "$WINDOW" WM_NORMAL_HINTS | grep -q 'specified location' && fail "default: a place was asked for"
 close_copy default
 
 # Full screen at start: no border, the whole screen from its corner, whatever the other settings.
-run_copy full --width 300 --height 200 --title "Full Screen" --border 1 --position 4 --fullscreen 1
+start_stamped full --width 300 --height 200 --title "Full Screen" --border 1 --position 4 --fullscreen 1
 for _ in $(seq 50); do
     [[ $(client_place) == 0,0 && $(client_size) == 1024x768 ]] && break
     sleep 0.1
@@ -152,7 +141,7 @@ frame_offset() {  # the client's offset in its frame: "LEFT TOP"
 }
 
 # Started full screen: back at the designed place (the frame's corner at 192, 127).
-run_copy tripfull --width 540 --height 390 --title trips --border 2 --position 4 --fullscreen 1
+start_stamped tripfull --width 540 --height 390 --title trips --border 2 --position 4 --fullscreen 1
 await_geometry 0,0 1024x768 || fail "tripfull: not full screen at start"
 click_stage 105 320
 for _ in $(seq 50); do [[ $(client_size) == 540x390 ]] && break; sleep 0.1; done
@@ -164,14 +153,14 @@ round_trips tripfull "$designed" 540x390
 close_copy tripfull
 
 # Started normal and centred: back where it was.
-run_copy tripnormal --width 540 --height 390 --title trips --border 3 --position 4
+start_stamped tripnormal --width 540 --height 390 --title trips --border 3 --position 4
 sleep 0.5
 place=$(client_place)
 round_trips tripnormal "$place" 540x390
 close_copy tripnormal
 
 # Maximized: back at the maximized place and size, as a normal window.
-run_copy tripmax --width 540 --height 390 --title trips --border 3 --position 4 --maximize 1
+start_stamped tripmax --width 540 --height 390 --title trips --border 3 --position 4 --maximize 1
 wmctrl -i -r "$WINDOW" -b add,maximized_vert,maximized_horz
 for _ in $(seq 50); do [[ $(client_size) != 540x390 ]] && break; sleep 0.1; done
 sleep 0.5
