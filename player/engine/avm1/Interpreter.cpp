@@ -94,7 +94,7 @@ Value Interpreter::callMethod(const Value& self, std::string_view name, std::vec
     guarded(std::string("method ") + std::string(name), [&] {
         const Value fn = getMember(self, name);
         if (fn.isObject() && dynamic_cast<FunctionObject*>(fn.asObject()))
-            result = call(fn, self, args);
+            result = call(fn, self, args, ownerOf(self, name));
     });
     return result;
 }

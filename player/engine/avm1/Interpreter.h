@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -95,7 +96,11 @@ public:
     Value getMember(const Value& object, std::string_view name);
     void setMember(const Value& object, std::string_view name, Value v);
     bool hasMember(const Value& object, std::string_view name);
-    Value call(const Value& function, const Value& self, std::span<const Value> args);
+    // `home` is the object the function was found on (a method's prototype, a constructor's
+    // prototype under `new`): `super` inside it starts above that object. Null for plain calls,
+    // where it starts above `self`'s prototype.
+    Value call(const Value& function, const Value& self, std::span<const Value> args,
+               const ObjectPtr& home = nullptr);
     Value construct(const Value& constructor, std::span<const Value> args);
     bool instanceOf(const Value& object, const Value& constructor);
     bool looseEquals(const Value& a, const Value& b);
@@ -124,7 +129,9 @@ private:
 
     bool guarded(const std::string& what, const std::function<void()>& body);
     Value invokeScript(const FunctionObject& fn, const ScriptFunction& sf, const Value& self,
-                       std::span<const Value> args);
+                       std::span<const Value> args, const ObjectPtr& home);
+    // The object on `object`'s prototype chain (itself included) that holds `name` as its own.
+    ObjectPtr ownerOf(const Value& object, std::string_view name);
     Completion run(Activation& act, size_t begin, size_t end);
     // Executes one record; `pc` is the offset of the next record and may be changed.
     Completion execute(Activation& act, const ActionRecord& a, size_t& pc, size_t begin,
@@ -169,6 +176,18 @@ private:
     void installBuiltins();
     void spend();
 
+    // A property's getter or setter running for one receiving object.
+    using AccessorKey = std::pair<const Property*, const Object*>;
+    // Marks an accessor as running for as long as it lives.
+    struct AccessorRun {
+        std::set<AccessorKey>& running;
+        AccessorKey key;
+        AccessorRun(std::set<AccessorKey>& r, AccessorKey k) : running(r), key(k) {
+            running.insert(k);
+        }
+        ~AccessorRun() { running.erase(key); }
+    };
+
     Host& host_;
     int version_;
     Limits limits_;
@@ -183,6 +202,7 @@ private:
     Protos protos_;
     Activation* current_ = nullptr;
     std::map<uint8_t, int> unknownActions_;
+    std::set<AccessorKey> accessorsRunning_;
     std::mt19937 rng_{std::random_device{}()};
 };
 
