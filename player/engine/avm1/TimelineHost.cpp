@@ -100,8 +100,10 @@ public:
                 return "HIGH";
             case ClipProperty::Url:
                 return "";
-            case ClipProperty::DropTarget:
-                return "";
+            case ClipProperty::DropTarget: {
+                auto target = s->dropTarget();
+                return target && !target->removed() ? target->targetPath() : std::string();
+            }
             case ClipProperty::XMouse:
                 return host_.pointerIn(*s).x / 20.0;
             case ClipProperty::YMouse:
@@ -165,6 +167,11 @@ private:
 };
 
 }  // namespace
+
+std::shared_ptr<SpriteInstance> TimelineHost::instanceOf(Clip& clip) {
+    auto* sprite = dynamic_cast<SpriteClip*>(&clip);
+    return sprite ? sprite->sprite() : nullptr;
+}
 
 TimelineHost::TimelineHost(Player& player)
     : player_(player), vm_(std::make_unique<Interpreter>(*this, player.movie().version())) {

@@ -41,6 +41,8 @@ public:
     Interpreter& interpreter() { return *vm_; }
     // The Clip that stands for a sprite instance (one per instance, for as long as it lives).
     std::shared_ptr<Clip> clipFor(SpriteInstance& sprite);
+    // The live instance a Clip of this host stands for; null once it is gone.
+    static std::shared_ptr<SpriteInstance> instanceOf(Clip& clip);
     // Runs what the timelines queued (DoInitAction first, then load and unload events and
     // DoAction in the order they were queued), including the scripts of frames that those
     // scripts go to.

@@ -88,7 +88,9 @@ public:
     // The pointer is over a button that reacts to it (the component shows a hand cursor).
     bool pointerOverButton() const;
     // Moves `clip` with the pointer until endDrag; `bounds` limits its position (parent twips).
+    // A drag started again replaces the one before.
     void startDrag(SpriteInstance& clip, bool lockCenter, std::optional<Bounds> bounds);
+    // Ends the drag; the dragged clip's drop target becomes the clip under the pointer.
     void endDrag();
     // Runs a button's action list with the timeline that holds the button.
     std::function<void(std::span<const uint8_t> actions, SpriteInstance& parent)> onButtonActions;

@@ -103,6 +103,11 @@ public:
     ButtonState pointerState() const { return pointerState_; }
     void setPointerState(ButtonState state) { pointerState_ = state; }
 
+    // The clip this one was over when a drag of it ended; null before any drop, over nothing,
+    // or once that clip is gone.
+    std::shared_ptr<SpriteInstance> dropTarget() const { return dropTarget_.lock(); }
+    void setDropTarget(std::weak_ptr<SpriteInstance> target) { dropTarget_ = std::move(target); }
+
 private:
     void enterFrame(int frame);
     void applyDisplayTag(const DisplayTag& tag);
@@ -122,6 +127,7 @@ private:
     bool playing_ = true;
     bool loop_ = true;
     ButtonState pointerState_ = ButtonState::Idle;
+    std::weak_ptr<SpriteInstance> dropTarget_;
     std::map<int, std::shared_ptr<DisplayObject>> children_;
 };
 
