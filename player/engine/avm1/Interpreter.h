@@ -63,6 +63,14 @@ public:
     // Starts a new frame's action budget.
     void newFrame();
 
+    // Object.registerClass: the constructor that clips exported under `linkageName` are made
+    // with from now on (undefined when there is none).
+    void registerClass(std::string_view linkageName, const Value& constructor);
+    Value registeredClass(std::string_view linkageName) const;
+    // Makes `object` an instance of `constructor`: its prototype, then the constructor run on it.
+    // Guarded like runActions; false when the constructor was stopped.
+    bool initializeAs(const ObjectPtr& object, const Value& constructor);
+
     // Action codes met that these versions do not define, with how often.
     const std::map<uint8_t, int>& unknownActions() const { return unknownActions_; }
 
@@ -203,6 +211,7 @@ private:
     Activation* current_ = nullptr;
     std::map<uint8_t, int> unknownActions_;
     std::set<AccessorKey> accessorsRunning_;
+    std::map<std::string, Value, NameLess> registeredClasses_;
     std::mt19937 rng_{std::random_device{}()};
 };
 

@@ -182,6 +182,16 @@ void Interpreter::setMember(const Value& object, std::string_view name, Value v)
         }
         cur = cur->proto().get();
     }
+    // A watchpoint hears the old and the new value and decides what is stored.
+    if (auto w = o.watcher(name); w && !w->running) {
+        w->running = true;
+        struct Done {
+            Watcher& w;
+            ~Done() { w.running = false; }
+        } done{*w};
+        const Value args[] = {Value(std::string(name)), o.getOwnValue(name), v, w->userData};
+        v = call(Value(w->callback), object, args);
+    }
     if (v.isString()) checkStringSize(v.string().size());
     o.set(name, std::move(v));
 }

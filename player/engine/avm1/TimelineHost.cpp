@@ -4,6 +4,8 @@
 #include <cmath>
 #include <iostream>
 
+#include "avm1/builtins/Builtins.h"
+#include "stage/HitTest.h"
 #include "stage/Player.h"
 #include "stage/SpriteInstance.h"
 
@@ -151,6 +153,17 @@ public:
                 break;
         }
     }
+    std::optional<PixelRect> stageBounds() const override {
+        auto s = sprite();
+        if (!s) return std::nullopt;
+        const Bounds b = s->stageMatrix().apply(s->localBounds());
+        if (b.empty) return std::nullopt;
+        return PixelRect{b.xMin / 20.0, b.yMin / 20.0, b.xMax / 20.0, b.yMax / 20.0};
+    }
+    bool stageContains(double x, double y) const override {
+        auto s = sprite();
+        return s && objectContains(*s, s->stageMatrix(), Point{x * 20.0, y * 20.0});
+    }
     std::vector<std::span<const uint8_t>> frameActions(int frame) const override {
         std::vector<std::span<const uint8_t>> out;
         auto s = sprite();
@@ -238,7 +251,9 @@ void TimelineHost::drainQueue() {
             if (!sprite) continue;
             if (s.kind == QueuedScript::Kind::ClipEvent) {
                 // An unloading clip is off the display list already; other events want it on.
-                if (!sprite->removed() || s.event == clip_event::kUnload)
+                if (s.event == clip_event::kLoad && !sprite->removed())
+                    ran = runLoad(*sprite) || ran;
+                else if (!sprite->removed() || s.event == clip_event::kUnload)
                     ran = runClipEvent(*sprite, s.event) || ran;
                 continue;
             }

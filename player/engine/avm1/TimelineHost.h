@@ -79,6 +79,9 @@ private:
     // Runs `sprite`'s clip actions for `event` (key-press ones only for `keyCode`), then its
     // handler function; true when something ran.
     bool runClipEvent(SpriteInstance& sprite, uint32_t event, uint8_t keyCode = 0);
+    // A placed clip's load: its initialize and construct records, the class registered for its
+    // symbol, then its load records and onLoad.
+    bool runLoad(SpriteInstance& sprite);
     // A mouse or key event for every clip on stage.
     void runInputEvent(uint32_t event, uint8_t keyCode);
     // A button-like event of one clip.
