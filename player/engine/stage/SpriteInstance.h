@@ -36,6 +36,10 @@ enum class ButtonState : uint8_t { Idle, OverUp, OverDown, OutDown };
 struct TimelineContext {
     explicit TimelineContext(const Movie& m) : movie(m) {}
     const Movie& movie;
+    // The main timeline's frame the dictionary is read at: ids bind to the definitions in force
+    // there (see Movie::character).
+    int dictionaryFrame = 0;
+    const Character* character(uint16_t id) const { return movie.character(id, dictionaryFrame); }
     bool changed = false;  // something visible changed since the last look
     std::vector<QueuedScript> scripts;
     std::set<uint16_t> initActionsRun;
