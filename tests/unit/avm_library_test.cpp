@@ -158,4 +158,21 @@ TEST(AvmLibrary, WatchCallsTheWatcherWithOldAndNewValueUntilUnwatched) {
     EXPECT_TRUE(h.host.stopped.empty());
 }
 
+TEST(AvmLibrary, GetBytesCountsTheMovieFilesBytesForEveryClip) {
+    builder::MovieBuilder m({.version = 6});
+    m.place(Place::add(1, cliptest::squareClip(m, 10)).named("a"));
+    ActionAssembler a;
+    for (const char* clip : {"_root", "a"}) {
+        for (const char* method : {"getBytesLoaded", "getBytesTotal"}) {
+            a.push(0).push(clip).op(op::GetVariable).push(method).op(op::CallMethod);
+            a.op(op::Trace);
+        }
+    }
+    builder::addDoAction(m, a.op(op::Stop));
+    m.showFrame();
+    const std::string size = std::to_string(m.build().size());
+    buttontest::Running run(m);
+    EXPECT_EQ(run.take(), (Traces{size, size, size, size}));
+}
+
 }  // namespace

@@ -63,6 +63,16 @@ public:
     // Starts a new frame's action budget.
     void newFrame();
 
+    // setInterval and setTimeout: each timer calls its function (or an object's method) once its
+    // time has come, by the host's clock (Host::elapsedMs). runTimers calls those that are due,
+    // each at most once, guarded like runActions; an interval comes round again one interval
+    // later, never sooner than the next call.
+    int addTimer(Value function, Value object, std::string method, std::vector<Value> args,
+                 double intervalMs, bool repeat);
+    bool removeTimer(int id);
+    void runTimers();
+    bool hasTimers() const { return !timers_.empty(); }
+
     // Object.registerClass: the constructor that clips exported under `linkageName` are made
     // with from now on (undefined when there is none).
     void registerClass(std::string_view linkageName, const Value& constructor);
@@ -212,6 +222,15 @@ private:
     std::map<uint8_t, int> unknownActions_;
     std::set<AccessorKey> accessorsRunning_;
     std::map<std::string, Value, NameLess> registeredClasses_;
+    struct Timer {
+        Value function, object;  // a function, or an object and the name of its method
+        std::string method;
+        std::vector<Value> args;
+        double intervalMs = 0, dueMs = 0;
+        bool repeat = true;
+    };
+    std::map<int, Timer> timers_;
+    int nextTimerId_ = 1;
     std::mt19937 rng_{std::random_device{}()};
 };
 

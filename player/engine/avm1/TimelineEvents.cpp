@@ -158,6 +158,7 @@ bool TimelineHost::takesPointer(const SpriteInstance& sprite) {
 }
 
 bool TimelineHost::hasFrameHandlers() {
+    if (vm_->hasTimers()) return true;
     for (const auto& clip : stageClips())
         if ((clip->clipEvents() & ev::kEnterFrame) || hasHandler(*clip, "onEnterFrame"))
             return true;

@@ -203,6 +203,17 @@ TimelineHost::TimelineHost(Player& player)
     player_.root().context().textVariable = [this](SpriteInstance& clip, const std::string& name) {
         return textVariable(clip, name);
     };
+    // The whole file is read before the movie starts: every byte is loaded, for every clip of it.
+    const auto& file = player_.file();
+    const double total = file.declaredLength;
+    const double loaded = std::min<double>(total, static_cast<double>(file.body.size()) + 8);
+    const auto bytes = [](double n) {
+        return [n](Interpreter& vm, const Value& self, std::span<const Value>) {
+            return vm.clipOf(self) ? Value(n) : Value();
+        };
+    };
+    builtins::method(*vm_, vm_->protos().clip, "getBytesLoaded", bytes(loaded));
+    builtins::method(*vm_, vm_->protos().clip, "getBytesTotal", bytes(total));
 }
 
 TimelineHost::~TimelineHost() {

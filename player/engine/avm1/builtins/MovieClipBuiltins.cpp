@@ -1,6 +1,7 @@
 // MovieClip.prototype: the timeline methods that map onto the host's clip interface.
 // attachMovie, createEmptyMovieClip and the drawing methods are not here yet: scripts find them
-// undefined.
+// undefined. getBytesLoaded and getBytesTotal count the movie file's bytes, which the timeline
+// host knows: it adds them.
 #include <cmath>
 
 #include "avm1/builtins/Builtins.h"
@@ -60,12 +61,6 @@ void installMovieClip(Interpreter& vm) {
     method(vm, proto, "prevFrame", onClip([](Interpreter&, Clip& c, std::span<const Value>) {
                c.prevFrame();
                return Value();
-           }));
-    method(vm, proto, "getBytesLoaded", onClip([](Interpreter&, Clip& c, std::span<const Value>) {
-               return Value(static_cast<double>(c.framesLoaded()));
-           }));
-    method(vm, proto, "getBytesTotal", onClip([](Interpreter&, Clip& c, std::span<const Value>) {
-               return Value(static_cast<double>(c.totalFrames()));
            }));
     method(vm, proto, "duplicateMovieClip",
            onClip([](Interpreter& vm, Clip& c, std::span<const Value> args) {
