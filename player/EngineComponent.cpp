@@ -107,8 +107,10 @@ void EngineComponent::SetMovie(const QString& path) {
     scripts_->onOpenUrl = [](const std::string& url, const std::string&) {
         OpenWebUrl(QString::fromUtf8(url));
     };
+    // Frame 1's scripts run first, and the saved state's "play at load" only starts the clock:
+    // a movie that stops itself on frame 1 (or goes to a frame and stops there) stays stopped.
     scripts_->runQueuedScripts();
-    if (playOnLoad_) player_->play();
+    if (playOnLoad_) player_->start();
     UpdateTimer();
     if (window_) window_->update();
 }
@@ -120,8 +122,11 @@ void EngineComponent::SetScaleMode(int32_t mode) {
 }
 
 void EngineComponent::Play() {
+    // The host calls Play right after setting the movie: it starts the movie but leaves the main
+    // timeline as frame 1's scripts left it. Only the user's Play in the context menu resumes a
+    // timeline a script stopped.
     if (!player_) return;
-    player_->play();
+    player_->start();
     UpdateTimer();
 }
 

@@ -1,9 +1,11 @@
 // Writes the small movies the end-to-end tests stamp into copies of the shell: each sends one
-// command to the shell, from its first frame or from a button covering the stage.
+// command to the shell, from its first frame or from a button covering the stage, or stops on its
+// first frame.
 //
 //   make_command_movie quit OUT.swf
 //   make_command_movie fullscreen OUT.swf     (on a click anywhere on the stage)
 //   make_command_movie exec OUT.swf "COMMAND LINE"
+//   make_command_movie stopfirst OUT.swf      (green frame 1 with stop(), black frames after it)
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -38,6 +40,21 @@ void sendFromButton(builder::MovieBuilder& movie, const std::string& command,
     builder::addDoAction(movie, builder::ActionAssembler().op(builder::op::Stop));
 }
 
+// Frame 1 covers the stage in green and stops; the frames after it are black, so a player that
+// runs on past the stop shows black.
+void stopOnFirstFrame(builder::MovieBuilder& movie) {
+    auto cover = [&](builder::Rgba colour) {
+        builder::ShapeBuilder s;
+        s.rectangle(0, 0, kWidth * 20, kHeight * 20, s.addFill(builder::FillSpec::solid(colour)));
+        return movie.defineShape(s);
+    };
+    movie.place(builder::Place::add(1, cover({0x20, 0xc0, 0x40})));
+    builder::addDoAction(movie, builder::ActionAssembler().op(builder::op::Stop));
+    movie.showFrame();
+    movie.place(builder::Place::replace(1, cover({0, 0, 0})));
+    movie.showFrame();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -50,12 +67,14 @@ int main(int argc, char** argv) {
         sendFromButton(movie, "fullscreen", "true");
     } else if (kind == "exec" && argc == 4) {
         sendFromFirstFrame(movie, "exec", argv[3]);
+    } else if (kind == "stopfirst" && argc == 3) {
+        stopOnFirstFrame(movie);
     } else {
-        std::cerr << "usage: make_command_movie quit|fullscreen OUT.swf\n"
+        std::cerr << "usage: make_command_movie quit|fullscreen|stopfirst OUT.swf\n"
                      "       make_command_movie exec OUT.swf COMMAND-LINE\n";
         return 2;
     }
-    movie.showFrame();
+    if (kind != "stopfirst") movie.showFrame();
     const auto bytes = movie.build(builder::Compression::Zlib);
     std::ofstream out(argv[2], std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()),

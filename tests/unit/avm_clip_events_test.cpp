@@ -75,8 +75,9 @@ TEST_P(ClipLifecycle, LoadThenEnterFrameEachTickThenUnloadAllBeforeTheFrameScrip
 INSTANTIATE_TEST_SUITE_P(EventFlagWidths, ClipLifecycle, testing::Values(5, 6),
                          [](const auto& info) { return "Version" + std::to_string(info.param); });
 
-// Initialize and construct records run with load, in record order; a duplicate made by a script
-// has the same handlers and loads in the same step.
+// Initialize and construct records run with load, before it whatever the record order (a class
+// registered for the clip's symbol is constructed between them and load); a duplicate made by a
+// script has the same handlers and loads in the same step.
 TEST(ClipLoad, TakesInitializeAndConstructAlongAndReachesDuplicates) {
     builder::MovieBuilder m({.version = 7});
     m.place(Place::add(1, cliptest::squareClip(m, 10))
@@ -89,8 +90,8 @@ TEST(ClipLoad, TakesInitializeAndConstructAlongAndReachesDuplicates) {
     builder::addDoAction(m, ActionAssembler().push("a").push("copy").push(5).op(op::CloneSprite));
     m.showFrame();
     buttontest::Running run(m);
-    EXPECT_EQ(run.take(), (Traces{"construct a", "load a", "initialize a", "construct copy",
-                                  "load copy", "initialize copy"}));
+    EXPECT_EQ(run.take(), (Traces{"initialize a", "construct a", "load a", "initialize copy",
+                                  "construct copy", "load copy"}));
 }
 
 // --- mouse and key events -------------------------------------------------------------------

@@ -63,11 +63,8 @@ MovieRun runMovie(const std::filesystem::path& path) {
 }
 
 TEST(AvmCorpus, CompilerTestMoviesUseNoUnknownActions) {
-#ifndef SWFSHELL_CORPUS_DIR
-    GTEST_SKIP() << "no corpus configured";
-#else
     const std::filesystem::path dir = std::filesystem::path(SWFSHELL_CORPUS_DIR) / "compiler-tests";
-    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "corpus not found at " << dir;
+    ASSERT_TRUE(std::filesystem::is_directory(dir)) << dir;
     std::vector<std::filesystem::path> movies;
     for (const auto& e : std::filesystem::directory_iterator(dir))
         if (e.path().extension() == ".swf") movies.push_back(e.path());
@@ -102,7 +99,6 @@ TEST(AvmCorpus, CompilerTestMoviesUseNoUnknownActions) {
               << " with unknown actions, " << withStops << " with a script stopped by a limit\n";
     EXPECT_GT(movies.size(), 0u);
     EXPECT_EQ(withUnknown, 0u);
-#endif
 }
 
 }  // namespace

@@ -138,7 +138,8 @@ public:
                : ""));
     }
     void endDrag() override { log->lines.push_back("endDrag"); }
-    double elapsedMs() override { return 1234.5; }
+    double elapsedMs() override { return now; }
+    double now = 1234.5;  // the clock scripts and timers see
     void scriptStopped(const std::string& reason) override { stopped.push_back(reason); }
 };
 

@@ -43,4 +43,22 @@ TEST(AvmTimelineHost, FrameScriptsRunInOrderAndDriveThePlayhead) {
     EXPECT_FALSE(player->playing());
 }
 
+TEST(AvmTimelineHost, StartingTheClockKeepsWhatFrameOneScriptsDidAndPlayResumes) {
+    builder::MovieBuilder m({.version = 6});
+    builder::addDoAction(m, ActionAssembler().op(op::Stop));
+    for (int f = 0; f < 3; ++f) m.showFrame();
+    auto player = swf::Player::load(m.build());
+    swf::avm::TimelineHost scripts(*player);
+    scripts.runQueuedScripts();
+    player->start();
+    for (int i = 0; i < 3; ++i) player->tick();
+    EXPECT_EQ(player->currentFrame(), 0);
+    EXPECT_FALSE(player->playing());
+    // The user's Play resumes the main timeline.
+    player->play();
+    player->tick();
+    EXPECT_EQ(player->currentFrame(), 1);
+    EXPECT_TRUE(player->playing());
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
-// Runs the reader and the display list over every movie of the shared corpus, 30 frames each,
-// drawing into a counting renderer. Skips when the corpus is not there.
+// Runs the reader and the display list over every movie of the corpus in tests/data, 30 frames
+// each, drawing into a counting renderer; then over the movies beside the checkout that the
+// project cannot carry, when that folder is there.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -41,9 +42,8 @@ std::string reasonKind(const std::string& message) {
     return out;
 }
 
-TEST(Corpus, EveryMovieReadsAndPlaysThirtyFramesOrFailsClearly) {
-    const fs::path dir = SWFSHELL_CORPUS_DIR;
-    if (!fs::is_directory(dir)) GTEST_SKIP() << "no corpus at " << dir;
+// Plays every movie under `dir`; returns how many played to their end without damage.
+int playEveryMovie(const fs::path& dir) {
     int full = 0, upToDamage = 0, failed = 0;
     size_t fills = 0, strokes = 0;
     std::map<std::string, int> damageReasons, failReasons;
@@ -81,7 +81,20 @@ TEST(Corpus, EveryMovieReadsAndPlaysThirtyFramesOrFailsClearly) {
         std::cout << "  damage x" << n << ": " << reason << '\n';
     for (const auto& [reason, n] : failReasons)
         std::cout << "  failed x" << n << ": " << reason << '\n';
-    EXPECT_GT(full, 0);
+    return full;
+}
+
+TEST(Corpus, EveryMovieReadsAndPlaysThirtyFramesOrFailsClearly) {
+    const fs::path dir = SWFSHELL_CORPUS_DIR;
+    ASSERT_TRUE(fs::is_directory(dir / "compiler-tests")) << dir;
+    ASSERT_TRUE(fs::is_directory(dir / "library-fixtures")) << dir;
+    EXPECT_GT(playEveryMovie(dir), 0);
+}
+
+TEST(Corpus, MoviesBesideTheCheckoutReadAndPlayOrFailClearly) {
+    const fs::path dir = fs::path(SWFSHELL_OUTSIDE_CORPUS_DIR) / "tool-samples";
+    if (!fs::is_directory(dir)) GTEST_SKIP() << "no movies at " << dir;
+    EXPECT_GT(playEveryMovie(dir), 0);
 }
 
 }  // namespace

@@ -74,15 +74,19 @@ TEST(EngineText, StaticTextRunsPlaceScaledGlyphsAtThePen) {
     auto player = enginetest::load(m);
     const auto& st = characterOf(*player, id).text;
     ASSERT_TRUE(st);
-    ASSERT_EQ(st->runs.size(), 2u);  // a new run where the colour changes
-    EXPECT_EQ(st->runs[0].color, (swf::Rgba{10, 20, 30, 40}));
+    const auto runs = swf::layoutStaticText(*st, [&](uint16_t font) -> const swf::Font* {
+        const swf::Character* c = player->movie().character(font);
+        return c ? c->font.get() : nullptr;
+    });
+    ASSERT_EQ(runs.size(), 2u);  // a new run where the colour changes
+    EXPECT_EQ(runs[0].color, (swf::Rgba{10, 20, 30, 40}));
     // Half scale: bars 200 wide, 350 tall; the second 300 (600 * 0.5) further on.
-    const swf::Bounds first = st->runs[0].path.bounds();
+    const swf::Bounds first = runs[0].path.bounds();
     EXPECT_EQ(first.xMin, 100);
     EXPECT_EQ(first.xMax, 100 + 300 + 200);
     EXPECT_EQ(first.yMin, 1000 - 350);
     EXPECT_EQ(first.yMax, 1000);
-    const swf::Bounds second = st->runs[1].path.bounds();
+    const swf::Bounds second = runs[1].path.bounds();
     EXPECT_EQ(second.xMax, 400);
     EXPECT_EQ(second.yMin, 2000 - 700);
 }

@@ -186,6 +186,12 @@ uint16_t defineBitsJpeg3(MovieBuilder& movie, const Image& img) {
 uint16_t defineBitmapRect(MovieBuilder& movie, uint16_t bitmapId, const Rect& r,
                           const Matrix& matrix, uint8_t fillType) {
     const uint16_t id = movie.nextCharacterId();
+    movie.rawTag(32, bitmapRectBody(id, bitmapId, r, matrix, fillType));
+    return id;
+}
+
+std::vector<uint8_t> bitmapRectBody(uint16_t id, uint16_t bitmapId, const Rect& r,
+                                    const Matrix& matrix, uint8_t fillType) {
     ByteWriter w;
     w.u16(id);
     writeRect(w, r);
@@ -214,8 +220,7 @@ uint16_t defineBitmapRect(MovieBuilder& movie, uint16_t bitmapId, const Rect& r,
         w.sb(dy, bits);
     }
     w.ub(0, 6);
-    movie.rawTag(32, w.take());
-    return id;
+    return w.take();
 }
 
 }  // namespace builder

@@ -45,5 +45,8 @@ uint16_t defineBitsJpeg3(MovieBuilder& movie, const Image& image);
 // twips). `fillType` is 0x40 repeating, 0x41 clipped, 0x42 and 0x43 the same unsmoothed.
 uint16_t defineBitmapRect(MovieBuilder& movie, uint16_t bitmapId, const Rect& rect,
                           const Matrix& matrix, uint8_t fillType = 0x41);
+// Its tag body for character `id`, for movies that define an id more than once.
+std::vector<uint8_t> bitmapRectBody(uint16_t id, uint16_t bitmapId, const Rect& rect,
+                                    const Matrix& matrix, uint8_t fillType = 0x41);
 
 }  // namespace builder

@@ -17,12 +17,15 @@ enum Function2Flag : uint16_t {
     PreloadGlobal = 0x100,
 };
 
-// `super` inside a method: calling it runs the superclass constructor on `self`; its members are
-// the superclass prototype's, called with `self` as this.
+// `super` inside a function found on `home`: calling it runs home's superclass constructor on
+// `self`; its members are looked up above `home`, and called with `self` as this. Taking `home`
+// from where the running function was found, not from `self`, keeps a superclass's `super` from
+// naming the subclass's parent again (which recursed without end through three or more levels).
 class SuperObject : public FunctionObject {
 public:
     using FunctionObject::FunctionObject;
     Value self;
+    ObjectPtr home;
 };
 
 std::vector<Value> popArgs(Interpreter& vm, double count, size_t cap,
@@ -70,10 +73,20 @@ void Interpreter::doCallMethod(Activation& act, bool isConstruct) {
         push(Value());
         return;
     }
-    push(call(fn, self.isObject() ? self : Value(toObject(self)), args));
+    const ObjectPtr home = ownerOf(object, name);
+    push(call(fn, self.isObject() ? self : Value(toObject(self)), args, home));
 }
 
-Value Interpreter::call(const Value& function, const Value& self, std::span<const Value> args) {
+ObjectPtr Interpreter::ownerOf(const Value& object, std::string_view name) {
+    const ObjectPtr o = toObject(object);
+    Object* cur = o.get();
+    for (int depth = 0; cur && depth < 256; ++depth, cur = cur->proto().get())
+        if (cur->hasOwn(name)) return cur->shared_from_this();
+    return nullptr;
+}
+
+Value Interpreter::call(const Value& function, const Value& self, std::span<const Value> args,
+                        const ObjectPtr& home) {
     auto* fn = dynamic_cast<FunctionObject*>(function.asObject());
     if (!fn) return {};
     if (callDepth_ >= limits_.maxCallDepth)
@@ -86,12 +99,14 @@ Value Interpreter::call(const Value& function, const Value& self, std::span<cons
     } depth{callDepth_};
     const ObjectPtr keep = function.object();
     if (auto* s = dynamic_cast<SuperObject*>(fn)) {
-        // super(...) runs the superclass constructor with the current this.
-        const Value ctor = getMember(Value(s->shared_from_this()), "__constructor__");
-        return call(ctor, s->self, args);
+        // super(...) runs the superclass constructor with the current this; inside it, super
+        // starts one prototype further up.
+        if (!s->home) return {};
+        const Value ctor = getMember(Value(s->home), "__constructor__");
+        return call(ctor, s->self, args, s->home->proto());
     }
     if (fn->native) return fn->native(*this, self, args);
-    if (fn->script) return invokeScript(*fn, *fn->script, self, args);
+    if (fn->script) return invokeScript(*fn, *fn->script, self, args, home);
     return {};
 }
 
@@ -117,13 +132,14 @@ Value Interpreter::construct(const Value& constructor, std::span<const Value> ar
     }
     object->put("__constructor__", constructor, DontEnum);
     if (version_ <= 5) object->put("constructor", constructor, DontEnum);
-    const Value r = call(constructor, Value(object), args);
+    const Value r = call(constructor, Value(object), args, object->proto());
     if (fn->native && r.isObject()) return r;
     return Value(object);
 }
 
 Value Interpreter::invokeScript(const FunctionObject& fn, const ScriptFunction& sf,
-                                const Value& self, std::span<const Value> args) {
+                                const Value& self, std::span<const Value> args,
+                                const ObjectPtr& home) {
     Activation act;
     act.code = sf.code;
     act.bytes = sf.code->bytes;
@@ -149,10 +165,8 @@ Value Interpreter::invokeScript(const FunctionObject& fn, const ScriptFunction& 
     auto makeSuper = [&] {
         auto s = std::make_shared<SuperObject>(caseSensitive(), nullptr);
         s->self = act.self;
-        const Value selfProto = act.self.isObject() ? Value(act.self.object()->proto()) : Value();
-        const Value parentProto =
-            selfProto.isObject() ? Value(selfProto.object()->proto()) : Value();
-        s->setProto(parentProto.isObject() ? parentProto.object() : nullptr);
+        s->home = home ? home : (act.self.isObject() ? act.self.object()->proto() : nullptr);
+        s->setProto(s->home ? s->home->proto() : nullptr);
         return Value(ObjectPtr(s));
     };
 

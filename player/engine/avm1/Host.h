@@ -40,6 +40,11 @@ enum class ClipProperty {
 };
 inline constexpr int kClipPropertyCount = 22;
 
+// A rectangle in pixels: left and right x, top and bottom y.
+struct PixelRect {
+    double left = 0, top = 0, right = 0, bottom = 0;
+};
+
 // One timeline instance: the main timeline of a level or a sprite instance.
 class Clip {
 public:
@@ -75,6 +80,11 @@ public:
     // The DoAction lists of a frame, for the Call action. The spans must stay valid while the
     // movie is loaded.
     virtual std::vector<std::span<const uint8_t>> frameActions(int /*frame*/) const { return {}; }
+
+    // Geometry for hitTest, in stage pixels: the box around what the clip draws, and whether a
+    // point falls on what it draws. A clip with nothing on stage has no box and holds no point.
+    virtual std::optional<PixelRect> stageBounds() const { return std::nullopt; }
+    virtual bool stageContains(double /*x*/, double /*y*/) const { return false; }
 
     // The script object standing for this clip; made and owned by the interpreter.
     std::shared_ptr<class Object> scriptObject;

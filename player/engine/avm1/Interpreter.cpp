@@ -11,7 +11,11 @@ void Host::scriptStopped(const std::string& reason) {
 }
 
 Interpreter::Interpreter(Host& host, int swfVersion, Limits limits)
-    : host_(host), version_(swfVersion), limits_(limits), globalRegisters_(4) {
+    : host_(host),
+      version_(swfVersion),
+      limits_(limits),
+      globalRegisters_(4),
+      registeredClasses_(NameLess{swfVersion >= 7}) {
     budget_ = limits_.actionsPerFrame;
     installBuiltins();
 }
@@ -94,9 +98,31 @@ Value Interpreter::callMethod(const Value& self, std::string_view name, std::vec
     guarded(std::string("method ") + std::string(name), [&] {
         const Value fn = getMember(self, name);
         if (fn.isObject() && dynamic_cast<FunctionObject*>(fn.asObject()))
-            result = call(fn, self, args);
+            result = call(fn, self, args, ownerOf(self, name));
     });
     return result;
+}
+
+void Interpreter::registerClass(std::string_view linkageName, const Value& constructor) {
+    if (constructor.isObject())
+        registeredClasses_.insert_or_assign(std::string(linkageName), constructor);
+    else if (auto it = registeredClasses_.find(linkageName); it != registeredClasses_.end())
+        registeredClasses_.erase(it);
+}
+
+Value Interpreter::registeredClass(std::string_view linkageName) const {
+    auto it = registeredClasses_.find(linkageName);
+    return it == registeredClasses_.end() ? Value() : it->second;
+}
+
+bool Interpreter::initializeAs(const ObjectPtr& object, const Value& constructor) {
+    if (!object) return false;
+    return guarded("class constructor", [&] {
+        const Value proto = getMember(constructor, "prototype");
+        if (proto.isObject()) object->setProto(proto.object());
+        object->put("__constructor__", constructor, DontEnum);
+        call(constructor, Value(object), {}, object->proto());
+    });
 }
 
 // --- Stack --------------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -62,6 +63,24 @@ public:
     // Starts a new frame's action budget.
     void newFrame();
 
+    // setInterval and setTimeout: each timer calls its function (or an object's method) once its
+    // time has come, by the host's clock (Host::elapsedMs). runTimers calls those that are due,
+    // each at most once, guarded like runActions; an interval comes round again one interval
+    // later, never sooner than the next call.
+    int addTimer(Value function, Value object, std::string method, std::vector<Value> args,
+                 double intervalMs, bool repeat);
+    bool removeTimer(int id);
+    void runTimers();
+    bool hasTimers() const { return !timers_.empty(); }
+
+    // Object.registerClass: the constructor that clips exported under `linkageName` are made
+    // with from now on (undefined when there is none).
+    void registerClass(std::string_view linkageName, const Value& constructor);
+    Value registeredClass(std::string_view linkageName) const;
+    // Makes `object` an instance of `constructor`: its prototype, then the constructor run on it.
+    // Guarded like runActions; false when the constructor was stopped.
+    bool initializeAs(const ObjectPtr& object, const Value& constructor);
+
     // Action codes met that these versions do not define, with how often.
     const std::map<uint8_t, int>& unknownActions() const { return unknownActions_; }
 
@@ -95,7 +114,11 @@ public:
     Value getMember(const Value& object, std::string_view name);
     void setMember(const Value& object, std::string_view name, Value v);
     bool hasMember(const Value& object, std::string_view name);
-    Value call(const Value& function, const Value& self, std::span<const Value> args);
+    // `home` is the object the function was found on (a method's prototype, a constructor's
+    // prototype under `new`): `super` inside it starts above that object. Null for plain calls,
+    // where it starts above `self`'s prototype.
+    Value call(const Value& function, const Value& self, std::span<const Value> args,
+               const ObjectPtr& home = nullptr);
     Value construct(const Value& constructor, std::span<const Value> args);
     bool instanceOf(const Value& object, const Value& constructor);
     bool looseEquals(const Value& a, const Value& b);
@@ -124,7 +147,9 @@ private:
 
     bool guarded(const std::string& what, const std::function<void()>& body);
     Value invokeScript(const FunctionObject& fn, const ScriptFunction& sf, const Value& self,
-                       std::span<const Value> args);
+                       std::span<const Value> args, const ObjectPtr& home);
+    // The object on `object`'s prototype chain (itself included) that holds `name` as its own.
+    ObjectPtr ownerOf(const Value& object, std::string_view name);
     Completion run(Activation& act, size_t begin, size_t end);
     // Executes one record; `pc` is the offset of the next record and may be changed.
     Completion execute(Activation& act, const ActionRecord& a, size_t& pc, size_t begin,
@@ -169,6 +194,18 @@ private:
     void installBuiltins();
     void spend();
 
+    // A property's getter or setter running for one receiving object.
+    using AccessorKey = std::pair<const Property*, const Object*>;
+    // Marks an accessor as running for as long as it lives.
+    struct AccessorRun {
+        std::set<AccessorKey>& running;
+        AccessorKey key;
+        AccessorRun(std::set<AccessorKey>& r, AccessorKey k) : running(r), key(k) {
+            running.insert(k);
+        }
+        ~AccessorRun() { running.erase(key); }
+    };
+
     Host& host_;
     int version_;
     Limits limits_;
@@ -183,6 +220,17 @@ private:
     Protos protos_;
     Activation* current_ = nullptr;
     std::map<uint8_t, int> unknownActions_;
+    std::set<AccessorKey> accessorsRunning_;
+    std::map<std::string, Value, NameLess> registeredClasses_;
+    struct Timer {
+        Value function, object;  // a function, or an object and the name of its method
+        std::string method;
+        std::vector<Value> args;
+        double intervalMs = 0, dueMs = 0;
+        bool repeat = true;
+    };
+    std::map<int, Timer> timers_;
+    int nextTimerId_ = 1;
     std::mt19937 rng_{std::random_device{}()};
 };
 

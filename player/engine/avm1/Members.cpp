@@ -124,8 +124,12 @@ Value Interpreter::getMember(const Value& object, std::string_view name) {
     for (int depth = 0; cur && depth < 256; ++depth) {
         if (cur->getSpecial(name, out)) return out;
         if (const Property* p = cur->find(name)) {
-            if (p->getter) return call(Value(p->getter), object.isObject() ? object : Value(o), {});
-            return p->value;
+            // Inside its own getter or setter a property reads its stored value: a getter that
+            // reads the property it serves does not call itself again.
+            const AccessorKey key{p, o.get()};
+            if (!p->getter || accessorsRunning_.contains(key)) return p->value;
+            const AccessorRun running(accessorsRunning_, key);
+            return call(Value(p->getter), object.isObject() ? object : Value(o), {});
         }
         if (depth == 0 && clipObj) {
             if (auto clip = clipObj->clip.lock())
@@ -167,7 +171,9 @@ void Interpreter::setMember(const Value& object, std::string_view name, Value v)
     const Object* cur = &o;
     for (int depth = 0; cur && depth < 256; ++depth) {
         if (const Property* p = cur->find(name)) {
-            if (p->setter) {
+            const AccessorKey key{p, &o};
+            if (p->setter && !accessorsRunning_.contains(key)) {
+                const AccessorRun running(accessorsRunning_, key);
                 const Value args[] = {v};
                 call(Value(p->setter), object, args);
                 return;
@@ -175,6 +181,16 @@ void Interpreter::setMember(const Value& object, std::string_view name, Value v)
             break;
         }
         cur = cur->proto().get();
+    }
+    // A watchpoint hears the old and the new value and decides what is stored.
+    if (auto w = o.watcher(name); w && !w->running) {
+        w->running = true;
+        struct Done {
+            Watcher& w;
+            ~Done() { w.running = false; }
+        } done{*w};
+        const Value args[] = {Value(std::string(name)), o.getOwnValue(name), v, w->userData};
+        v = call(Value(w->callback), object, args);
     }
     if (v.isString()) checkStringSize(v.string().size());
     o.set(name, std::move(v));

@@ -69,6 +69,27 @@ Value Object::getOwnValue(std::string_view name) const {
     return {};
 }
 
+void Object::watch(std::string_view name, std::shared_ptr<Watcher> watcher) {
+    auto it = watchers_.find(name);
+    if (it != watchers_.end())
+        it->second = std::move(watcher);
+    else
+        watchers_.emplace(std::string(name), std::move(watcher));
+}
+
+bool Object::unwatch(std::string_view name) {
+    auto it = watchers_.find(name);
+    if (it == watchers_.end()) return false;
+    watchers_.erase(it);
+    return true;
+}
+
+std::shared_ptr<Watcher> Object::watcher(std::string_view name) const {
+    if (watchers_.empty()) return nullptr;
+    auto it = watchers_.find(name);
+    return it == watchers_.end() ? nullptr : it->second;
+}
+
 bool Object::remove(std::string_view name) {
     if (deleteSpecial(name)) return true;
     auto it = props_.find(name);

@@ -35,10 +35,18 @@ struct Property {
     ObjectPtr getter, setter;
 };
 
+// A watchpoint set by watch(): the callback hears every assignment to one member.
+struct Watcher {
+    ObjectPtr callback;
+    Value userData;
+    bool running = false;  // an assignment inside the callback does not call it again
+};
+
 class Object : public std::enable_shared_from_this<Object> {
 public:
     Object(bool caseSensitive, ObjectPtr proto)
-        : props_(NameLess{caseSensitive}), proto_(std::move(proto)) {}
+        : props_(NameLess{caseSensitive}), watchers_(NameLess{caseSensitive}),
+          proto_(std::move(proto)) {}
     virtual ~Object() = default;
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -67,6 +75,11 @@ public:
     // Own member names, in creation order; with `enumerableOnly` the DontEnum ones are left out.
     std::vector<std::string> keys(bool enumerableOnly) const;
 
+    // Watchpoints on own members, by name.
+    void watch(std::string_view name, std::shared_ptr<Watcher> watcher);
+    bool unwatch(std::string_view name);
+    std::shared_ptr<Watcher> watcher(std::string_view name) const;
+
     const ObjectPtr& proto() const { return proto_; }
     void setProto(ObjectPtr p) { proto_ = std::move(p); }
     bool caseSensitive() const { return props_.key_comp().caseSensitive; }
@@ -79,6 +92,7 @@ public:
 
 protected:
     std::map<std::string, Property, NameLess> props_;
+    std::map<std::string, std::shared_ptr<Watcher>, NameLess> watchers_;
     ObjectPtr proto_;
     uint64_t nextOrder_ = 0;
 };

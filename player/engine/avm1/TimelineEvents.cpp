@@ -48,11 +48,6 @@ std::string_view handlerName(uint32_t event) {
     }
 }
 
-// The records that run for an event. Clips here have no class to set up, so initialize and
-// construct records simply run with load, in record order.
-uint32_t recordsFor(uint32_t event) {
-    return event == ev::kLoad ? ev::kInitialize | ev::kConstruct | ev::kLoad : event;
-}
 
 constexpr std::array<uint32_t, 7> kPointerEvents = {
     ev::kPress,   ev::kRelease,  ev::kReleaseOutside, ev::kRollOver,
@@ -89,7 +84,7 @@ bool TimelineHost::runClipEvent(SpriteInstance& sprite, uint32_t event, uint8_t 
     // The span points into the movie: handlers that give the clip other actions do not cut it.
     const std::span<const ClipAction> actions = sprite.clipActions();
     for (const ClipAction& a : actions) {
-        if (!(a.events & recordsFor(event))) continue;
+        if (!(a.events & event)) continue;
         if (event == ev::kKeyPress && a.keyCode != keyCode) continue;
         vm_->runActions(a.actions, clipFor(sprite));
         ran = true;
@@ -102,8 +97,27 @@ bool TimelineHost::runClipEvent(SpriteInstance& sprite, uint32_t event, uint8_t 
     return ran;
 }
 
+bool TimelineHost::runLoad(SpriteInstance& sprite) {
+    // Initialize and construct records set a clip up (components take their parameters there)
+    // before the class registered for its symbol is constructed on it; then load.
+    bool ran = runClipEvent(sprite, ev::kInitialize);
+    ran = runClipEvent(sprite, ev::kConstruct) || ran;
+    if (const Character* c = sprite.character()) {
+        for (const auto& [name, id] : player_.movie().exports()) {
+            if (id != c->id) continue;
+            const Value ctor = vm_->registeredClass(name);
+            if (!ctor.isObject()) continue;
+            vm_->initializeAs(vm_->clipObject(clipFor(sprite)), ctor);
+            ran = true;
+            break;
+        }
+    }
+    return runClipEvent(sprite, ev::kLoad) || ran;
+}
+
 void TimelineHost::runTick() {
     vm_->newFrame();
+    vm_->runTimers();
     std::set<const SpriteInstance*> loading;
     for (const QueuedScript& s : player_.queuedScripts())
         if (s.kind == QueuedScript::Kind::ClipEvent && s.event == ev::kLoad)
@@ -144,6 +158,7 @@ bool TimelineHost::takesPointer(const SpriteInstance& sprite) {
 }
 
 bool TimelineHost::hasFrameHandlers() {
+    if (vm_->hasTimers()) return true;
     for (const auto& clip : stageClips())
         if ((clip->clipEvents() & ev::kEnterFrame) || hasHandler(*clip, "onEnterFrame"))
             return true;

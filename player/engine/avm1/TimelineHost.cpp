@@ -4,6 +4,8 @@
 #include <cmath>
 #include <iostream>
 
+#include "avm1/builtins/Builtins.h"
+#include "stage/HitTest.h"
 #include "stage/Player.h"
 #include "stage/SpriteInstance.h"
 
@@ -100,8 +102,10 @@ public:
                 return "HIGH";
             case ClipProperty::Url:
                 return "";
-            case ClipProperty::DropTarget:
-                return "";
+            case ClipProperty::DropTarget: {
+                auto target = s->dropTarget();
+                return target && !target->removed() ? target->targetPath() : std::string();
+            }
             case ClipProperty::XMouse:
                 return host_.pointerIn(*s).x / 20.0;
             case ClipProperty::YMouse:
@@ -149,6 +153,17 @@ public:
                 break;
         }
     }
+    std::optional<PixelRect> stageBounds() const override {
+        auto s = sprite();
+        if (!s) return std::nullopt;
+        const Bounds b = s->stageMatrix().apply(s->localBounds());
+        if (b.empty) return std::nullopt;
+        return PixelRect{b.xMin / 20.0, b.yMin / 20.0, b.xMax / 20.0, b.yMax / 20.0};
+    }
+    bool stageContains(double x, double y) const override {
+        auto s = sprite();
+        return s && objectContains(*s, s->stageMatrix(), Point{x * 20.0, y * 20.0});
+    }
     std::vector<std::span<const uint8_t>> frameActions(int frame) const override {
         std::vector<std::span<const uint8_t>> out;
         auto s = sprite();
@@ -165,6 +180,11 @@ private:
 };
 
 }  // namespace
+
+std::shared_ptr<SpriteInstance> TimelineHost::instanceOf(Clip& clip) {
+    auto* sprite = dynamic_cast<SpriteClip*>(&clip);
+    return sprite ? sprite->sprite() : nullptr;
+}
 
 TimelineHost::TimelineHost(Player& player)
     : player_(player), vm_(std::make_unique<Interpreter>(*this, player.movie().version())) {
@@ -183,6 +203,17 @@ TimelineHost::TimelineHost(Player& player)
     player_.root().context().textVariable = [this](SpriteInstance& clip, const std::string& name) {
         return textVariable(clip, name);
     };
+    // The whole file is read before the movie starts: every byte is loaded, for every clip of it.
+    const auto& file = player_.file();
+    const double total = file.declaredLength;
+    const double loaded = std::min<double>(total, static_cast<double>(file.body.size()) + 8);
+    const auto bytes = [](double n) {
+        return [n](Interpreter& vm, const Value& self, std::span<const Value>) {
+            return vm.clipOf(self) ? Value(n) : Value();
+        };
+    };
+    builtins::method(*vm_, vm_->protos().clip, "getBytesLoaded", bytes(loaded));
+    builtins::method(*vm_, vm_->protos().clip, "getBytesTotal", bytes(total));
 }
 
 TimelineHost::~TimelineHost() {
@@ -231,7 +262,9 @@ void TimelineHost::drainQueue() {
             if (!sprite) continue;
             if (s.kind == QueuedScript::Kind::ClipEvent) {
                 // An unloading clip is off the display list already; other events want it on.
-                if (!sprite->removed() || s.event == clip_event::kUnload)
+                if (s.event == clip_event::kLoad && !sprite->removed())
+                    ran = runLoad(*sprite) || ran;
+                else if (!sprite->removed() || s.event == clip_event::kUnload)
                     ran = runClipEvent(*sprite, s.event) || ran;
                 continue;
             }

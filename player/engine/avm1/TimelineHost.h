@@ -41,6 +41,8 @@ public:
     Interpreter& interpreter() { return *vm_; }
     // The Clip that stands for a sprite instance (one per instance, for as long as it lives).
     std::shared_ptr<Clip> clipFor(SpriteInstance& sprite);
+    // The live instance a Clip of this host stands for; null once it is gone.
+    static std::shared_ptr<SpriteInstance> instanceOf(Clip& clip);
     // Runs what the timelines queued (DoInitAction first, then load and unload events and
     // DoAction in the order they were queued), including the scripts of frames that those
     // scripts go to.
@@ -77,6 +79,9 @@ private:
     // Runs `sprite`'s clip actions for `event` (key-press ones only for `keyCode`), then its
     // handler function; true when something ran.
     bool runClipEvent(SpriteInstance& sprite, uint32_t event, uint8_t keyCode = 0);
+    // A placed clip's load: its initialize and construct records, the class registered for its
+    // symbol, then its load records and onLoad.
+    bool runLoad(SpriteInstance& sprite);
     // A mouse or key event for every clip on stage.
     void runInputEvent(uint32_t event, uint8_t keyCode);
     // A button-like event of one clip.

@@ -16,14 +16,15 @@ void TimelineHost::runButtonActions(std::span<const uint8_t> actions, SpriteInst
 }
 
 void TimelineHost::startDrag(Clip& clip, bool lockCenter, std::optional<DragBounds> bounds) {
-    // The clip is found again by its path: a Clip does not hand out its instance.
-    DisplayObject* found = player_.root().find(vm_->targetPath(clip, true), vm_->caseSensitive());
-    if (!found || found->kind() != DisplayObject::Kind::Sprite) return;
+    // The instance itself, not one found again by its path: clips without an instance name (the
+    // usual owners of mouseDown handlers) or sharing one would name another clip or the root.
+    auto sprite = instanceOf(clip);
+    if (!sprite) return;
     std::optional<Bounds> twips;
     if (bounds)
         twips = Bounds{bounds->left * 20, bounds->top * 20, bounds->right * 20, bounds->bottom * 20,
                        false};
-    player_.startDrag(static_cast<SpriteInstance&>(*found), lockCenter, twips);
+    player_.startDrag(*sprite, lockCenter, twips);
 }
 
 void TimelineHost::endDrag() {

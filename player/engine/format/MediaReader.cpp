@@ -124,8 +124,7 @@ std::optional<Character> MediaReader::readTag(const TagHeader& tag, uint8_t /*ve
         case kDefineFont3: {
             auto font = std::make_shared<Font>(
                 tag.code == kDefineFont ? readFont1(r) : readFont2(r, tag.code == kDefineFont3));
-            if (fonts_.contains(font->id)) return std::nullopt;
-            fonts_.emplace(font->id, font);
+            fonts_.insert_or_assign(font->id, font);
             Character c = other(font->id, tag.code);
             c.font = std::move(font);
             return c;
@@ -138,12 +137,7 @@ std::optional<Character> MediaReader::readTag(const TagHeader& tag, uint8_t /*ve
         }
         case kDefineText:
         case kDefineText2: {
-            auto lookup = [this](uint16_t id) -> const Font* {
-                auto it = fonts_.find(id);
-                return it == fonts_.end() ? nullptr : it->second.get();
-            };
-            auto text =
-                std::make_shared<StaticText>(readStaticText(r, tag.code == kDefineText2, lookup));
+            auto text = std::make_shared<StaticText>(readStaticText(r, tag.code == kDefineText2));
             Character c = other(text->id, tag.code);
             c.text = std::move(text);
             return c;
@@ -158,8 +152,6 @@ std::optional<Character> MediaReader::readTag(const TagHeader& tag, uint8_t /*ve
         case kDefineMorphShape2: {
             auto morph = std::make_shared<MorphShape>(
                 readMorphShape(r, tag.code == kDefineMorphShape ? 1 : 2));
-            for (FillStyle& f : morph->startFills) resolve(f);
-            for (FillStyle& f : morph->endFills) resolve(f);
             Character c = other(morph->id, tag.code);
             c.morph = std::move(morph);
             return c;
@@ -175,24 +167,6 @@ std::optional<Character> MediaReader::readTag(const TagHeader& tag, uint8_t /*ve
             return bitmapCharacter(tag, r);
         default:
             return std::nullopt;
-    }
-}
-
-void MediaReader::resolve(FillStyle& fill) const {
-    if (fill.kind != FillStyle::Kind::Bitmap) return;
-    auto it = bitmaps_.find(fill.bitmapId);
-    if (it != bitmaps_.end()) fill.bitmap = it->second;
-}
-
-void MediaReader::resolveBitmaps(Shape& shape) const {
-    for (ShapeLayer& layer : shape.layers) {
-        for (FillPath& f : layer.fills) resolve(f.style);
-        for (StrokePath& s : layer.strokes) {
-            if (!s.style.fill || s.style.fill->kind != FillStyle::Kind::Bitmap) continue;
-            auto fill = std::make_shared<FillStyle>(*s.style.fill);
-            resolve(*fill);
-            s.style.fill = std::move(fill);
-        }
     }
 }
 
@@ -222,10 +196,8 @@ std::optional<Character> MediaReader::bitmapCharacter(const TagHeader& tag, BitR
             return bm;
         };
     }
-    auto shared = std::make_shared<const EncodedBitmap>(id, std::move(decode));
-    bitmaps_.emplace(id, shared);
     Character c = other(id, tag.code);
-    c.bitmap = std::move(shared);
+    c.bitmap = std::make_shared<const EncodedBitmap>(id, std::move(decode));
     return c;
 }
 

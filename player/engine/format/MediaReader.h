@@ -17,20 +17,17 @@ class MediaReader {
 public:
     // True for the tag codes `read` takes.
     static bool handles(uint16_t code);
-    // The character the tag defines, if any and if it reads.
+    // The character the tag defines, if any and if it reads. Ids it refers to (bitmaps of fills,
+    // fonts of text) stay ids: they are bound when drawn.
     std::optional<Character> read(const TagHeader& tag, uint8_t version);
-    // Points the shape's bitmap fills at the bitmaps read so far.
-    void resolveBitmaps(Shape& shape) const;
 
 private:
     std::optional<Character> readTag(const TagHeader& tag, uint8_t version);
     std::optional<Character> bitmapCharacter(const TagHeader& tag, BitReader& r);
-    void resolve(FillStyle& fill) const;
 
-    // Fonts stay writable while the file is read, for DefineFontInfo.
+    // Fonts stay writable while the file is read, for DefineFontInfo (the latest of each id).
     std::map<uint16_t, std::shared_ptr<Font>> fonts_;
     std::vector<uint8_t> jpegTables_;
-    std::map<uint16_t, std::shared_ptr<const EncodedBitmap>> bitmaps_;
 };
 
 }  // namespace swf

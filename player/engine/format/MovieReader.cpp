@@ -21,6 +21,7 @@ enum TagCode : uint16_t {
     kEnd = 0,
     kShowFrame = 1,
     kDefineShape = 2,
+    kFreeCharacter = 3,
     kPlaceObject = 4,
     kRemoveObject = 5,
     kSetBackgroundColor = 9,
@@ -173,7 +174,6 @@ private:
                               : tag.code == kDefineShape3 ? 3
                                                           : 4;
                 auto shape = std::make_shared<Shape>(readShape(r, v));
-                media_.resolveBitmaps(*shape);
                 Character c{Character::Kind::Shape, shape->id, tag.code, shape, nullptr, nullptr};
                 define(c);
                 break;
@@ -193,6 +193,9 @@ private:
             case kDefineButton2:
             case kDefineButtonCxform:
                 readButtonTag(tag.code, r);
+                break;
+            case kFreeCharacter:
+                freeCharacter(r.u16());
                 break;
             default:
                 if (MediaReader::handles(tag.code)) {
@@ -214,13 +217,22 @@ private:
             return;
         }
         auto button = std::make_shared<ButtonDef>(readButton(r, code == kDefineButton ? 1 : 2));
-        if (movie_.character(button->id)) return;
-        buttons_.emplace(button->id, button);
+        buttons_.insert_or_assign(button->id, button);
         define({Character::Kind::Button, button->id, code, nullptr, nullptr, button});
     }
 
-    // The first definition of an id wins; a later one with the same id is ignored.
-    void define(Character c) { movie_.dictionary_.emplace(c.id, std::move(c)); }
+    // A later definition of an id replaces the earlier one from its frame on; what uses the id
+    // binds when it is drawn or placed (Movie::character).
+    void define(Character c) {
+        const uint16_t id = c.id;
+        movie_.dictionary_[id].push_back({currentMainFrame(), std::move(c)});
+    }
+    void freeCharacter(uint16_t id) {
+        auto it = movie_.dictionary_.find(id);
+        if (it != movie_.dictionary_.end()) it->second.push_back({currentMainFrame(), std::nullopt});
+    }
+    // Definitions inside a sprite count in the main timeline's frame that holds the sprite.
+    int currentMainFrame() const { return static_cast<int>(movie_.root_.frames.size()); }
 
     Movie& movie_;
     bool reachedEnd_ = false;
@@ -235,9 +247,15 @@ std::shared_ptr<const Movie> Movie::read(MovieFile file) {
     return movie;
 }
 
-const Character* Movie::character(uint16_t id) const {
+const Character* Movie::character(uint16_t id, int frame) const {
     auto it = dictionary_.find(id);
-    return it == dictionary_.end() ? nullptr : &it->second;
+    if (it == dictionary_.end()) return nullptr;
+    const std::vector<DictionaryEntry>& entries = it->second;
+    for (auto e = entries.rbegin(); e != entries.rend(); ++e)
+        if (e->frame <= frame) return e->character ? &*e->character : nullptr;
+    for (const DictionaryEntry& e : entries)
+        if (e.character) return &*e.character;
+    return nullptr;
 }
 
 std::string tagName(uint16_t code) {
@@ -248,6 +266,8 @@ std::string tagName(uint16_t code) {
             return "ShowFrame";
         case 2:
             return "DefineShape";
+        case 3:
+            return "FreeCharacter";
         case 7:
             return "DefineButton";
         case 23:

@@ -1,5 +1,6 @@
-// Reads DefineText, DefineText2 and DefineEditText. Static text is laid out here, once: each run
-// of glyphs becomes one path in the text's space, so drawing it is one fill per run.
+// Reads DefineText, DefineText2 and DefineEditText. Static text keeps its glyphs with their font
+// ids and places; it is laid out when drawn (layoutStaticText), with the fonts the ids name then.
+#include <algorithm>
 #include <string>
 
 #include "format/ShapeReader.h"
@@ -11,42 +12,10 @@ namespace {
 
 // A text can ask for more glyphs than it has bytes (zero-bit entries); beyond these it stops.
 constexpr size_t kMaxGlyphsPerText = 65536;
-constexpr size_t kMaxPointsPerText = 4'000'000;
-
-struct TextStyle {
-    const Font* font = nullptr;
-    Rgba color{0, 0, 0, 255};
-    double height = 0;
-    double x = 0, y = 0;
-};
-
-class StaticTextBuilder {
-public:
-    explicit StaticTextBuilder(StaticText& text) : text_(text) {}
-
-    void glyph(const TextStyle& style, uint32_t index) {
-        if (!style.font || index >= style.font->glyphs.size() || points_ > kMaxPointsPerText)
-            return;
-        const Path& g = style.font->glyphs[index];
-        if (g.empty()) return;
-        if (text_.runs.empty() || !(text_.runs.back().color == style.color)) {
-            text_.runs.push_back({Path{}, style.color});
-            text_.runs.back().path.fillRule = FillRule::NonZero;
-        }
-        const double scale = style.height / style.font->emSize;
-        appendPath(text_.runs.back().path, g,
-                   Matrix::translation(style.x, style.y) * Matrix::scaling(scale, scale));
-        points_ += g.points().size();
-    }
-
-private:
-    StaticText& text_;
-    size_t points_ = 0;
-};
 
 }  // namespace
 
-StaticText readStaticText(BitReader& r, bool text2, const FontLookup& fonts) {
+StaticText readStaticText(BitReader& r, bool text2) {
     StaticText text;
     text.id = r.u16();
     text.bounds = readRect(r);
@@ -54,8 +23,8 @@ StaticText readStaticText(BitReader& r, bool text2, const FontLookup& fonts) {
     const int glyphBits = r.u8();
     const int advanceBits = r.u8();
     if (glyphBits > 32 || advanceBits > 32) throw MovieError("glyph fields wider than 32 bits");
-    StaticTextBuilder out(text);
-    TextStyle style;
+    TextGlyph style;
+    bool hasFont = false;
     size_t glyphs = 0;
     while (!r.atEnd()) {
         const uint8_t first = r.u8();
@@ -63,7 +32,11 @@ StaticText readStaticText(BitReader& r, bool text2, const FontLookup& fonts) {
         size_t count = first & 0x7F;
         if (first & 0x80) {
             if (first & 0x08) {
-                style.font = fonts(r.u16());
+                style.fontId = r.u16();
+                hasFont = true;
+                if (std::find(text.fontIds.begin(), text.fontIds.end(), style.fontId) ==
+                    text.fontIds.end())
+                    text.fontIds.push_back(style.fontId);
             }
             if (first & 0x04) style.color = text2 ? readRgba(r) : readRgb(r);
             if (first & 0x01) style.x = r.s16();
@@ -74,7 +47,11 @@ StaticText readStaticText(BitReader& r, bool text2, const FontLookup& fonts) {
         for (size_t i = 0; i < count; ++i) {
             const uint32_t index = r.ub(glyphBits);
             const int32_t advance = r.sb(advanceBits);
-            if (++glyphs <= kMaxGlyphsPerText) out.glyph(style, index);
+            if (hasFont && ++glyphs <= kMaxGlyphsPerText) {
+                TextGlyph g = style;
+                g.index = index;
+                text.glyphs.push_back(g);
+            }
             style.x += advance;
         }
         r.align();

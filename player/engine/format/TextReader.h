@@ -10,13 +10,11 @@
 
 namespace swf {
 
-using FontLookup = std::function<const Font*(uint16_t id)>;
-
 Font readFont1(BitReader& r);
 Font readFont2(BitReader& r, bool font3);
 // DefineFontInfo / DefineFontInfo2 after the font id, applied to `font`.
 void readFontInfo(BitReader& r, bool info2, Font& font);
-StaticText readStaticText(BitReader& r, bool text2, const FontLookup& fonts);
+StaticText readStaticText(BitReader& r, bool text2);
 EditTextDef readEditText(BitReader& r);
 
 }  // namespace swf

@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "model/MovieFile.h"
 #include "model/Shape.h"
@@ -50,8 +52,12 @@ public:
     uint8_t version() const { return file_.version; }
     Rgba background() const { return background_; }
     const TimelineDef& root() const { return root_; }
-    // The character defined under `id`, or null.
-    const Character* character(uint16_t id) const;
+    // The character `id` names once the main timeline has reached `frame` (0-based): the last
+    // definition read up to the end of that frame, or null when a FreeCharacter came after it.
+    // An id not defined by then names its first definition further on, so a character may be
+    // defined after what uses it. Ids are bound when they are used, never when they are read.
+    const Character* character(uint16_t id, int frame = 0) const;
+    // Ids with at least one definition.
     size_t characterCount() const { return dictionary_.size(); }
     // Export names (ExportAssets) to character ids.
     const std::map<std::string, uint16_t>& exports() const { return exports_; }
@@ -67,7 +73,13 @@ private:
     MovieFile file_;
     Rgba background_{255, 255, 255, 255};
     TimelineDef root_;
-    std::unordered_map<uint16_t, Character> dictionary_;
+    // A definition of an id, or (without a character) a FreeCharacter of it, with the main
+    // timeline's frame it was read in; each id's entries in file order.
+    struct DictionaryEntry {
+        int frame = 0;
+        std::optional<Character> character;
+    };
+    std::unordered_map<uint16_t, std::vector<DictionaryEntry>> dictionary_;
     std::map<std::string, uint16_t> exports_;
     bool newerScriptEngine_ = false;
     std::string damage_;

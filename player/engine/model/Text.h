@@ -3,6 +3,7 @@
 // metrics, static text already laid out into one path per colour run, and edit-text fields with
 // the settings their layout needs at draw time.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,12 +46,37 @@ struct TextRun {
     Rgba color;
 };
 
+// One glyph of static text where the file puts it. Its font stays an id until the text is drawn,
+// so a font defined after the text, or defined again, is the one used.
+struct TextGlyph {
+    uint16_t fontId = 0;
+    uint32_t index = 0;  // into the font's glyphs
+    Rgba color;
+    double height = 0;  // twips
+    double x = 0, y = 0;
+};
+
+using FontLookup = std::function<const Font*(uint16_t id)>;
+
 struct StaticText {
     uint16_t id = 0;
     Bounds bounds;
     Matrix matrix;  // the text's records to its own space
-    std::vector<TextRun> runs;
+    std::vector<TextGlyph> glyphs;
+    std::vector<uint16_t> fontIds;  // each font the glyphs name, once
+
+    // The runs last laid out and the fonts they were laid out with, reused while those fonts
+    // are the ones the ids name.
+    struct Cache {
+        std::vector<const Font*> fonts;
+        std::vector<TextRun> runs;
+    };
+    mutable std::shared_ptr<Cache> cache;
 };
+
+// Lays the glyphs out with the fonts `fonts` gives: one path per colour run, in the text's space.
+// Glyphs whose font is missing or lacks the glyph are left out.
+std::vector<TextRun> layoutStaticText(const StaticText& text, const FontLookup& fonts);
 
 enum class TextAlign : uint8_t { Left, Right, Center, Justify };
 

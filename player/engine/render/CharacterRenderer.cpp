@@ -4,6 +4,7 @@
 
 #include "model/Morph.h"
 #include "render/DisplayListRenderer.h"
+#include "render/ShapeDrawing.h"
 #include "render/TextLayout.h"
 #include "stage/SpriteInstance.h"
 
@@ -17,10 +18,32 @@ FillStyle solid(Rgba color) {
     return f;
 }
 
-void drawStaticText(const StaticText& text, Renderer& r, const Matrix& m,
-                    const ColorTransform& cx) {
+// Laid out again only when an id names another font than the last layout used.
+const std::vector<TextRun>& staticTextRuns(const StaticText& text, const TimelineContext& context) {
+    std::vector<const Font*> fonts;
+    fonts.reserve(text.fontIds.size());
+    for (uint16_t id : text.fontIds) {
+        const Character* c = context.character(id);
+        fonts.push_back(c ? c->font.get() : nullptr);
+    }
+    if (!text.cache || text.cache->fonts != fonts) {
+        auto cache = std::make_shared<StaticText::Cache>();
+        cache->runs = layoutStaticText(text, [&](uint16_t id) -> const Font* {
+            for (size_t i = 0; i < text.fontIds.size(); ++i)
+                if (text.fontIds[i] == id) return fonts[i];
+            return nullptr;
+        });
+        cache->fonts = std::move(fonts);
+        text.cache = std::move(cache);
+    }
+    return text.cache->runs;
+}
+
+void drawStaticText(const DisplayObject& object, const StaticText& text, Renderer& r,
+                    const Matrix& m, const ColorTransform& cx) {
     const Matrix toDevice = m * text.matrix;
-    for (const TextRun& run : text.runs) r.fillPath(run.path, toDevice, solid(run.color), cx);
+    for (const TextRun& run : staticTextRuns(text, object.context()))
+        r.fillPath(run.path, toDevice, solid(run.color), cx);
 }
 
 // The variable's value when a script has set one, else the initial text.
@@ -68,7 +91,7 @@ void drawEditText(const DisplayObject& object, const EditTextDef& field, Rendere
     const std::string text = displayedText(field, fieldValue(object, field));
     if (text.empty()) return;
     const Font* font = nullptr;
-    if (const Character* c = object.context().movie.character(field.fontId)) font = c->font.get();
+    if (const Character* c = object.context().character(field.fontId)) font = c->font.get();
     if (field.useOutlines && font && !font->glyphs.empty()) {
         if (cache.text != text) {
             cache.runs = layoutGlyphText(field, *font, text);
@@ -96,26 +119,17 @@ void drawEditText(const DisplayObject& object, const EditTextDef& field, Rendere
     r.drawText(t, m, cx);
 }
 
-void drawShape(const Shape& s, Renderer& r, const Matrix& m, const ColorTransform& cx,
-               bool maskMode, const Matrix& stageToDevice) {
-    for (const ShapeLayer& layer : s.layers) {
-        for (const FillPath& f : layer.fills) r.fillPath(f.path, m, f.style, cx);
-        if (maskMode || m.determinant() == 0) continue;
-        for (const StrokePath& st : layer.strokes)
-            r.strokePath(st.path, m, strokeFor(st.style, m, stageToDevice), cx);
-    }
-}
-
 }  // namespace
 
 void drawCharacter(const DisplayObject& object, Renderer& renderer, const Matrix& toDevice,
                    const ColorTransform& cx, bool maskMode, const Matrix& stageToDevice) {
     const Character* c = object.character();
     if (!c) return;
-    if (c->text) drawStaticText(*c->text, renderer, toDevice, cx);
+    if (c->text) drawStaticText(object, *c->text, renderer, toDevice, cx);
     if (c->editText) drawEditText(object, *c->editText, renderer, toDevice, cx, maskMode);
     if (c->morph)
-        drawShape(*c->morph->at(object.ratio()), renderer, toDevice, cx, maskMode, stageToDevice);
+        drawShape(*c->morph->at(object.ratio()), renderer, toDevice, cx, maskMode, stageToDevice,
+                  object.context());
 }
 
 }  // namespace swf

@@ -1,6 +1,7 @@
 #include "render/DisplayListRenderer.h"
 
 #include "render/CharacterRenderer.h"
+#include "render/ShapeDrawing.h"
 
 #include <cmath>
 #include <vector>
@@ -53,7 +54,8 @@ private:
         if (layered) renderer_.beginLayer(o.blendMode());
         switch (o.kind()) {
             case DisplayObject::Kind::Shape:
-                shape(*o.character()->shape, m, cx);
+                drawShape(*o.character()->shape, renderer_, m, cx, maskMode_, stageToDevice_,
+                          o.context());
                 break;
             case DisplayObject::Kind::Sprite:
                 children(static_cast<const SpriteInstance&>(o), m, cx);
@@ -63,17 +65,6 @@ private:
                 break;
         }
         if (layered) renderer_.endLayer();
-    }
-
-    void shape(const Shape& s, const Matrix& m, const ColorTransform& cx) {
-        for (const ShapeLayer& layer : s.layers) {
-            for (const FillPath& f : layer.fills) renderer_.fillPath(f.path, m, f.style, cx);
-            if (maskMode_) continue;
-            for (const StrokePath& st : layer.strokes) {
-                if (scaleOf(m) == 0) continue;
-                renderer_.strokePath(st.path, m, strokeFor(st.style, m, stageToDevice_), cx);
-            }
-        }
     }
 
     Renderer& renderer_;

@@ -74,7 +74,8 @@ std::vector<std::span<const uint8_t>> ButtonInstance::actionsForKey(uint8_t keyC
 bool ButtonInstance::hitTest(Point stagePoint, const Matrix& toStage) const {
     for (const ButtonRecord& rec : def_.records)
         if ((rec.states & ButtonRecord::Hit) &&
-            characterContains(context_.movie, rec.characterId, toStage * rec.matrix, stagePoint))
+            characterContains(context_.movie, context_.dictionaryFrame, rec.characterId,
+                              toStage * rec.matrix, stagePoint))
             return true;
     return false;
 }

@@ -46,9 +46,9 @@ bool otherContains(const Character& c, const Matrix& toStage, Point stagePoint) 
 
 }  // namespace
 
-bool characterContains(const Movie& movie, uint16_t id, const Matrix& toStage, Point stagePoint,
-                       int nesting) {
-    const Character* c = movie.character(id);
+bool characterContains(const Movie& movie, int frame, uint16_t id, const Matrix& toStage,
+                       Point stagePoint, int nesting) {
+    const Character* c = movie.character(id, frame);
     if (!c || nesting > kMaxHitNesting) return false;
     if (c->kind == Character::Kind::Shape && c->shape)
         return shapeContains(*c->shape, toStage, stagePoint);
@@ -58,7 +58,7 @@ bool characterContains(const Movie& movie, uint16_t id, const Matrix& toStage, P
             const auto* place = std::get_if<PlaceObject>(&tag);
             if (!place || !place->characterId) continue;
             const Matrix m = toStage * place->matrix.value_or(Matrix{});
-            if (characterContains(movie, *place->characterId, m, stagePoint, nesting + 1))
+            if (characterContains(movie, frame, *place->characterId, m, stagePoint, nesting + 1))
                 return true;
         }
         return false;
@@ -66,8 +66,8 @@ bool characterContains(const Movie& movie, uint16_t id, const Matrix& toStage, P
     if (c->kind == Character::Kind::Button && c->button) {
         for (const ButtonRecord& rec : c->button->records)
             if ((rec.states & ButtonRecord::Hit) &&
-                characterContains(movie, rec.characterId, toStage * rec.matrix, stagePoint,
-                                  nesting + 1))
+                characterContains(movie, frame, rec.characterId, toStage * rec.matrix,
+                                  stagePoint, nesting + 1))
                 return true;
         return false;
     }

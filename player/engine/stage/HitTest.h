@@ -9,10 +9,11 @@
 
 namespace swf {
 
-// Whether `stagePoint` (twips) falls in a fill of character `id` drawn through `toStage`.
-// Sprites count with what their first frame places; text and morphs with their boxes.
-bool characterContains(const Movie& movie, uint16_t id, const Matrix& toStage, Point stagePoint,
-                       int nesting = 0);
+// Whether `stagePoint` (twips) falls in a fill of character `id` drawn through `toStage`, with
+// ids bound as the main timeline's frame `frame` has them. Sprites count with what their first
+// frame places; text and morphs with their boxes.
+bool characterContains(const Movie& movie, int frame, uint16_t id, const Matrix& toStage,
+                       Point stagePoint, int nesting = 0);
 
 // Whether `stagePoint` falls on `object` as it stands: its visible children for a sprite (masks
 // left out), the hit area for a button, the fills for a shape.

@@ -30,6 +30,10 @@ double Player::frameRate() const {
     return file().frameRate > 0 ? file().frameRate : 12.0;
 }
 
+void Player::start() {
+    running_ = true;
+}
+
 void Player::play() {
     running_ = true;
     root_->play();

@@ -39,7 +39,11 @@ public:
     // Why reading stopped early; empty when the whole file was read.
     const std::string& damage() const { return movie_->damage(); }
 
-    // Start and stop the movie as a whole. A stopped movie ignores ticks.
+    // Starts the movie's clock: from now on ticks move every timeline that plays. Whether the
+    // main timeline plays stays as its own scripts left it (a stop() on frame 1 stays a stop).
+    void start();
+    // The user's Play and Stop: start the clock and resume the main timeline, or halt both.
+    // A stopped movie ignores ticks.
     void play();
     void stop();
     // The main timeline is playing and the movie is started.
@@ -84,7 +88,9 @@ public:
     // The pointer is over a button that reacts to it (the component shows a hand cursor).
     bool pointerOverButton() const;
     // Moves `clip` with the pointer until endDrag; `bounds` limits its position (parent twips).
+    // A drag started again replaces the one before.
     void startDrag(SpriteInstance& clip, bool lockCenter, std::optional<Bounds> bounds);
+    // Ends the drag; the dragged clip's drop target becomes the clip under the pointer.
     void endDrag();
     // Runs a button's action list with the timeline that holds the button.
     std::function<void(std::span<const uint8_t> actions, SpriteInstance& parent)> onButtonActions;

@@ -103,6 +103,32 @@ Target buttonAt(const SpriteInstance& s, const Matrix& m, Point p, const TakesPo
     return nullptr;
 }
 
+// The innermost clip (not the main timeline) holding the topmost thing drawn at `p`, leaving out
+// `skip` and what lies inside it: what a dragged clip is dropped on.
+std::shared_ptr<SpriteInstance> clipAt(const SpriteInstance& s, const Matrix& m, Point p,
+                                       const SpriteInstance* skip, int nesting) {
+    const auto& children = s.children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        const auto& child = it->second;
+        if (child.get() == skip || !child->visible() || child->clipDepth() > 0) continue;
+        const Matrix childToStage = m * child->matrix();
+        const bool isButton = dynamic_cast<const ButtonInstance*>(child.get()) != nullptr;
+        if (child->kind() == DisplayObject::Kind::Sprite && !isButton &&
+            nesting < TimelineContext::kMaxNesting) {
+            auto sprite = std::static_pointer_cast<SpriteInstance>(child);
+            if (auto inner = clipAt(*sprite, childToStage, p, skip, nesting + 1)) return inner;
+            if (objectContains(*sprite, childToStage, p)) return sprite;
+            continue;
+        }
+        if (objectContains(*child, childToStage, p)) {
+            if (!s.parent()) return nullptr;  // drawn on the main timeline itself
+            return std::static_pointer_cast<SpriteInstance>(
+                const_cast<SpriteInstance&>(s).shared_from_this());
+        }
+    }
+    return nullptr;
+}
+
 void collectButtons(const SpriteInstance& s, std::vector<std::shared_ptr<ButtonInstance>>& out,
                     int nesting) {
     for (const auto& [depth, child] : s.children()) {
@@ -246,7 +272,10 @@ void Player::startDrag(SpriteInstance& clip, bool lockCenter, std::optional<Boun
 }
 
 void Player::endDrag() {
+    auto dragged = alive(pointer_.dragged);
     pointer_.dragged.reset();
+    if (!dragged) return;
+    dragged->setDropTarget(clipAt(*root_, root_->matrix(), pointer_.position, dragged.get(), 0));
 }
 
 }  // namespace swf

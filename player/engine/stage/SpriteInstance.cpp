@@ -69,6 +69,7 @@ SpriteInstance::~SpriteInstance() {
 }
 
 void SpriteInstance::enterFrame(int frame) {
+    if (!parent() && !character()) context_.dictionaryFrame = frame;
     for (const DisplayTag& tag : timeline_.frames[static_cast<size_t>(frame)].displayTags)
         applyDisplayTag(tag);
 }
@@ -229,10 +230,12 @@ void SpriteInstance::applyPlace(const PlaceObject& p) {
         return;
     }
     // A place on a taken depth acts as a replace; a replace keeps the fields it does not set.
+    // The same character stays the same instance, unless its id was defined anew since.
     PlacedState s;
     if (existing) s = stateOf(*existing);
     applyFields(p, s);
-    if (existing && existing->characterId() == *p.characterId && existing->kind() != Kind::Sprite) {
+    if (existing && existing->character() == context_.character(*p.characterId) &&
+        existing->kind() != Kind::Sprite) {
         applyFields(s, *existing);
         return;
     }
@@ -243,6 +246,7 @@ void SpriteInstance::applyPlace(const PlaceObject& p) {
 }
 
 void SpriteInstance::rebuildTo(int frame) {
+    if (!parent() && !character()) context_.dictionaryFrame = frame;
     std::map<int, PlacedState> wanted;
     for (int f = 0; f <= frame; ++f) {
         for (const DisplayTag& tag : timeline_.frames[static_cast<size_t>(f)].displayTags) {
@@ -267,7 +271,7 @@ void SpriteInstance::rebuildTo(int frame) {
     for (auto& [depth, child] : children_) {
         if (!child->placedByTimeline()) continue;
         auto it = wanted.find(depth);
-        if (it == wanted.end() || it->second.characterId != child->characterId())
+        if (it == wanted.end() || child->character() != context_.character(it->second.characterId))
             gone.push_back(depth);
     }
     for (int depth : gone) detach(depth);
@@ -290,7 +294,7 @@ bool SpriteInstance::hasAncestorTimeline(const TimelineDef& def) const {
 }
 
 std::shared_ptr<DisplayObject> SpriteInstance::instantiate(uint16_t characterId) {
-    const Character* c = context_.movie.character(characterId);
+    const Character* c = context_.character(characterId);
     if (!c || context_.liveObjects >= TimelineContext::kMaxLiveObjects) return nullptr;
     switch (c->kind) {
         case Character::Kind::Shape:

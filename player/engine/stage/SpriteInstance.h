@@ -36,6 +36,10 @@ enum class ButtonState : uint8_t { Idle, OverUp, OverDown, OutDown };
 struct TimelineContext {
     explicit TimelineContext(const Movie& m) : movie(m) {}
     const Movie& movie;
+    // The main timeline's frame the dictionary is read at: ids bind to the definitions in force
+    // there (see Movie::character).
+    int dictionaryFrame = 0;
+    const Character* character(uint16_t id) const { return movie.character(id, dictionaryFrame); }
     bool changed = false;  // something visible changed since the last look
     std::vector<QueuedScript> scripts;
     std::set<uint16_t> initActionsRun;
@@ -103,6 +107,11 @@ public:
     ButtonState pointerState() const { return pointerState_; }
     void setPointerState(ButtonState state) { pointerState_ = state; }
 
+    // The clip this one was over when a drag of it ended; null before any drop, over nothing,
+    // or once that clip is gone.
+    std::shared_ptr<SpriteInstance> dropTarget() const { return dropTarget_.lock(); }
+    void setDropTarget(std::weak_ptr<SpriteInstance> target) { dropTarget_ = std::move(target); }
+
 private:
     void enterFrame(int frame);
     void applyDisplayTag(const DisplayTag& tag);
@@ -122,6 +131,7 @@ private:
     bool playing_ = true;
     bool loop_ = true;
     ButtonState pointerState_ = ButtonState::Idle;
+    std::weak_ptr<SpriteInstance> dropTarget_;
     std::map<int, std::shared_ptr<DisplayObject>> children_;
 };
 

@@ -28,5 +28,6 @@ void installString(Interpreter& vm);
 void installNumberBooleanMath(Interpreter& vm);
 void installDate(Interpreter& vm);
 void installMovieClip(Interpreter& vm);
+void installTimers(Interpreter& vm);
 
 }  // namespace swf::avm::builtins

@@ -1,5 +1,5 @@
 // Global functions: parseInt, parseFloat, isNaN, isFinite, escape, unescape, ASSetPropFlags,
-// and the timer functions, which are honest stubs.
+// updateAfterEvent (the timer functions are in Timers.cpp).
 #include <cmath>
 #include <limits>
 
@@ -167,16 +167,7 @@ void installGlobalFunctions(Interpreter& vm) {
         for (const auto& n : names) o.setFlags(n, set, clear);
         return Value();
     });
-    // Timers need the host's clock and are not implemented yet: setInterval returns no id and
-    // never calls back; clearInterval does nothing.
-    method(vm, g, "setInterval",
-           [](Interpreter&, const Value&, std::span<const Value>) { return Value(); });
-    method(vm, g, "clearInterval",
-           [](Interpreter&, const Value&, std::span<const Value>) { return Value(); });
-    method(vm, g, "setTimeout",
-           [](Interpreter&, const Value&, std::span<const Value>) { return Value(); });
-    method(vm, g, "clearTimeout",
-           [](Interpreter&, const Value&, std::span<const Value>) { return Value(); });
+    // The player draws after every event anyway; there is nothing more to ask for.
     method(vm, g, "updateAfterEvent",
            [](Interpreter&, const Value&, std::span<const Value>) { return Value(); });
 }

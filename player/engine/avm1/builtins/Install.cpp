@@ -20,6 +20,7 @@ void Interpreter::installBuiltins() {
     builtins::installNumberBooleanMath(*this);
     builtins::installDate(*this);
     builtins::installMovieClip(*this);
+    builtins::installTimers(*this);
 }
 
 }  // namespace swf::avm
@@ -98,15 +99,41 @@ void installObjectAndFunction(Interpreter& vm) {
                if (dynamic_cast<FunctionObject*>(setter.asObject())) p->setter = setter.object();
                return Value(true);
            });
-    // Watchpoints are not implemented: watch reports failure so scripts can tell.
+    // watch(name, callback[, userData]): every assignment to the member calls
+    // callback(name, oldValue, newValue, userData) with the object as this, and what it returns
+    // is stored. Members made by addProperty take no watchpoint.
     method(vm, P.object, "watch",
-           [](Interpreter&, const Value&, std::span<const Value>) { return Value(false); });
+           [](Interpreter& vm, const Value& self, std::span<const Value> args) {
+               const std::string name = vm.toString(arg(args, 0));
+               const Value callback = arg(args, 1);
+               if (!self.isObject() || name.empty() ||
+                   !dynamic_cast<FunctionObject*>(callback.asObject()))
+                   return Value(false);
+               if (const Property* p = self.object()->find(name); p && (p->getter || p->setter))
+                   return Value(false);
+               auto w = std::make_shared<Watcher>();
+               w->callback = callback.object();
+               w->userData = arg(args, 2);
+               self.object()->watch(name, std::move(w));
+               return Value(true);
+           });
     method(vm, P.object, "unwatch",
-           [](Interpreter&, const Value&, std::span<const Value>) { return Value(false); });
+           [](Interpreter& vm, const Value& self, std::span<const Value> args) {
+               return Value(self.isObject() && self.object()->unwatch(vm.toString(arg(args, 0))));
+           });
     auto objectCtor = vm.global()->getOwnValue("Object");
-    // Symbol classes for sprites need the timeline glue; until then registration reports failure.
+    // registerClass(linkageName, constructor): clips of that exported symbol placed from now on
+    // are made with the constructor; null takes the registration back.
     method(vm, objectCtor.object(), "registerClass",
-           [](Interpreter&, const Value&, std::span<const Value>) { return Value(false); });
+           [](Interpreter& vm, const Value&, std::span<const Value> args) {
+               const std::string name = vm.toString(arg(args, 0));
+               const Value ctor = arg(args, 1);
+               const bool function = dynamic_cast<FunctionObject*>(ctor.asObject()) != nullptr;
+               if (args.size() < 2 || name.empty() || (!function && !ctor.isNullish()))
+                   return Value(false);
+               vm.registerClass(name, function ? ctor : Value());
+               return Value(true);
+           });
 
     // Function
     auto fnCtor = makeClass(

@@ -1,6 +1,7 @@
 // MovieClip.prototype: the timeline methods that map onto the host's clip interface.
-// attachMovie, createEmptyMovieClip, hitTest and the drawing methods need the display list and
-// are not implemented yet: they return undefined (hitTest false).
+// attachMovie, createEmptyMovieClip and the drawing methods are not here yet: scripts find them
+// undefined. getBytesLoaded and getBytesTotal count the movie file's bytes, which the timeline
+// host knows: it adds them.
 #include <cmath>
 
 #include "avm1/builtins/Builtins.h"
@@ -61,12 +62,6 @@ void installMovieClip(Interpreter& vm) {
                c.prevFrame();
                return Value();
            }));
-    method(vm, proto, "getBytesLoaded", onClip([](Interpreter&, Clip& c, std::span<const Value>) {
-               return Value(static_cast<double>(c.framesLoaded()));
-           }));
-    method(vm, proto, "getBytesTotal", onClip([](Interpreter&, Clip& c, std::span<const Value>) {
-               return Value(static_cast<double>(c.totalFrames()));
-           }));
     method(vm, proto, "duplicateMovieClip",
            onClip([](Interpreter& vm, Clip& c, std::span<const Value> args) {
                const double depth = vm.toNumber(arg(args, 1));
@@ -92,8 +87,26 @@ void installMovieClip(Interpreter& vm) {
                vm.host().endDrag();
                return Value();
            }));
-    method(vm, proto, "hitTest",
-           [](Interpreter&, const Value&, std::span<const Value>) { return Value(false); });
+    // hitTest(x, y[, shapeFlag]): whether the stage point (pixels) falls in the clip's box, or on
+    // what it draws with shapeFlag. hitTest(target): whether the two clips' boxes overlap.
+    method(vm, proto, "hitTest", [](Interpreter& vm, const Value& self, std::span<const Value> args) {
+        auto clip = vm.clipOf(self);
+        if (!clip || args.empty()) return Value(false);
+        if (args.size() >= 2) {
+            const double x = vm.toNumber(args[0]), y = vm.toNumber(args[1]);
+            if (!std::isfinite(x) || !std::isfinite(y)) return Value(false);
+            if (toBoolean(arg(args, 2), vm.version())) return Value(clip->stageContains(x, y));
+            const auto box = clip->stageBounds();
+            return Value(box && x >= box->left && x <= box->right && y >= box->top &&
+                         y <= box->bottom);
+        }
+        auto other = vm.clipOf(args[0]);
+        if (!other && !args[0].isObject()) other = vm.resolveTarget(vm.toString(args[0]), clip);
+        if (!other) return Value(false);
+        const auto a = clip->stageBounds(), b = other->stageBounds();
+        return Value(a && b && a->left <= b->right && b->left <= a->right && a->top <= b->bottom &&
+                     b->top <= a->bottom);
+    });
 }
 
 }  // namespace swf::avm::builtins
