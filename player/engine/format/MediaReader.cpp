@@ -125,6 +125,9 @@ std::optional<Character> MediaReader::readTag(const TagHeader& tag, uint8_t /*ve
             auto font = std::make_shared<Font>(
                 tag.code == kDefineFont ? readFont1(r) : readFont2(r, tag.code == kDefineFont3));
             if (fonts_.contains(font->id)) return std::nullopt;
+            size_t edges = 0;
+            for (const Path& glyph : font->glyphs) edges += segmentCount(glyph);
+            budget_.addEdges(edges);
             fonts_.emplace(font->id, font);
             Character c = other(font->id, tag.code);
             c.font = std::move(font);
@@ -144,6 +147,9 @@ std::optional<Character> MediaReader::readTag(const TagHeader& tag, uint8_t /*ve
             };
             auto text =
                 std::make_shared<StaticText>(readStaticText(r, tag.code == kDefineText2, lookup));
+            size_t edges = 0;
+            for (const TextRun& run : text->runs) edges += segmentCount(run.path);
+            budget_.addEdges(edges);
             Character c = other(text->id, tag.code);
             c.text = std::move(text);
             return c;
@@ -158,6 +164,7 @@ std::optional<Character> MediaReader::readTag(const TagHeader& tag, uint8_t /*ve
         case kDefineMorphShape2: {
             auto morph = std::make_shared<MorphShape>(
                 readMorphShape(r, tag.code == kDefineMorphShape ? 1 : 2));
+            budget_.addEdges(morph->startEdges.size() + morph->endEdges.size());
             for (FillStyle& f : morph->startFills) resolve(f);
             for (FillStyle& f : morph->endFills) resolve(f);
             Character c = other(morph->id, tag.code);
@@ -222,7 +229,7 @@ std::optional<Character> MediaReader::bitmapCharacter(const TagHeader& tag, BitR
             return bm;
         };
     }
-    auto shared = std::make_shared<const EncodedBitmap>(id, std::move(decode));
+    auto shared = std::make_shared<const EncodedBitmap>(id, std::move(decode), bitmapMemory_);
     bitmaps_.emplace(id, shared);
     Character c = other(id, tag.code);
     c.bitmap = std::move(shared);
