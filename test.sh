@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the normal build, then the engine's tests
-# again with AddressSanitizer and UndefinedBehaviorSanitizer. Leak checks are off: script objects
-# that refer to each other (a prototype and its constructor) are reference-counted and never freed.
+# again with AddressSanitizer and UndefinedBehaviorSanitizer, then a short run of each fuzz target.
+# Leak checks are off: script objects that refer to each other (a prototype and its constructor)
+# are reference-counted and never freed.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh
@@ -16,3 +17,7 @@ cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DSWFSHELL_ENGINE_ONLY=ON -DSW
 cmake --build build/asan -j"$jobs" --target unit_tests
 (cd build/asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --output-on-failure -j"$jobs")
+
+# The fuzz targets, 30 seconds each under both sanitizers, and every input of
+# tests/fuzz/regressions/ replayed (a separate clang build in build/fuzz; see tests/fuzz/README.md).
+FUZZ_BUILD_JOBS=$jobs tests/fuzz/run.sh --smoke 30

@@ -70,9 +70,7 @@ bool decode(const std::vector<uint8_t>& data, Bitmap& out, std::string& message)
     jpeg_mem_src(&info, data.data(), static_cast<unsigned long>(data.size()));
     jpeg_read_header(&info, TRUE);
     const int64_t w = info.image_width, h = info.image_height;
-    if (w <= 0 || h <= 0 || w > kMaxBitmapSide || h > kMaxBitmapSide ||
-        static_cast<uint64_t>(w * h * 4) > kMaxBitmapBytes)
-        sizeOk = false;
+    sizeOk = w > 0 && h > 0 && bitmapSizeProblem(w, h).empty();
     if (sizeOk) {
         info.out_color_space = JCS_EXT_BGRA;
         jpeg_start_decompress(&info);
@@ -87,9 +85,7 @@ bool decode(const std::vector<uint8_t>& data, Bitmap& out, std::string& message)
         jpeg_finish_decompress(&info);
     }
     jpeg_destroy_decompress(&info);
-    if (!sizeOk)
-        message =
-            "image of " + std::to_string(w) + "x" + std::to_string(h) + " is over the size limit";
+    if (!sizeOk) message = w <= 0 || h <= 0 ? "empty image" : bitmapSizeProblem(w, h);
     return sizeOk;
 }
 

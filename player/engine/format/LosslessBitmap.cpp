@@ -44,12 +44,21 @@ size_t padded(size_t rowBytes) {
 
 }  // namespace
 
+std::string bitmapSizeProblem(int64_t width, int64_t height) {
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    if (width > kMaxBitmapSide || height > kMaxBitmapSide)
+        return "bitmap of " + size + " is over the limit of " + std::to_string(kMaxBitmapSide) +
+               " pixels a side";
+    if (static_cast<uint64_t>(width * height * 4) > kMaxBitmapBytes)
+        return "bitmap of " + size + " is over the limit of " +
+               std::to_string(kMaxBitmapBytes >> 20) + " MiB decoded";
+    return {};
+}
+
 void checkBitmapSize(int64_t width, int64_t height) {
     if (width <= 0 || height <= 0) throw MovieError("empty bitmap");
-    if (width > kMaxBitmapSide || height > kMaxBitmapSide ||
-        static_cast<uint64_t>(width * height * 4) > kMaxBitmapBytes)
-        throw MovieError("bitmap of " + std::to_string(width) + "x" + std::to_string(height) +
-                         " is over the size limit");
+    if (const std::string problem = bitmapSizeProblem(width, height); !problem.empty())
+        throw LimitError(problem);
 }
 
 Bitmap decodeLossless(std::span<const uint8_t> body, bool withAlpha) {

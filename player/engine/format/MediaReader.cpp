@@ -124,6 +124,9 @@ std::optional<Character> MediaReader::readTag(const TagHeader& tag, uint8_t /*ve
         case kDefineFont3: {
             auto font = std::make_shared<Font>(
                 tag.code == kDefineFont ? readFont1(r) : readFont2(r, tag.code == kDefineFont3));
+            size_t edges = 0;
+            for (const Path& glyph : font->glyphs) edges += segmentCount(glyph);
+            budget_.addEdges(edges);
             fonts_.insert_or_assign(font->id, font);
             Character c = other(font->id, tag.code);
             c.font = std::move(font);
@@ -138,6 +141,8 @@ std::optional<Character> MediaReader::readTag(const TagHeader& tag, uint8_t /*ve
         case kDefineText:
         case kDefineText2: {
             auto text = std::make_shared<StaticText>(readStaticText(r, tag.code == kDefineText2));
+            // Outlines come from the fonts bound when drawn; each glyph draws at least one segment.
+            budget_.addEdges(text->glyphs.size());
             Character c = other(text->id, tag.code);
             c.text = std::move(text);
             return c;
@@ -152,6 +157,7 @@ std::optional<Character> MediaReader::readTag(const TagHeader& tag, uint8_t /*ve
         case kDefineMorphShape2: {
             auto morph = std::make_shared<MorphShape>(
                 readMorphShape(r, tag.code == kDefineMorphShape ? 1 : 2));
+            budget_.addEdges(morph->startEdges.size() + morph->endEdges.size());
             Character c = other(morph->id, tag.code);
             c.morph = std::move(morph);
             return c;
@@ -197,7 +203,7 @@ std::optional<Character> MediaReader::bitmapCharacter(const TagHeader& tag, BitR
         };
     }
     Character c = other(id, tag.code);
-    c.bitmap = std::make_shared<const EncodedBitmap>(id, std::move(decode));
+    c.bitmap = std::make_shared<const EncodedBitmap>(id, std::move(decode), bitmapMemory_);
     return c;
 }
 

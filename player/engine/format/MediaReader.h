@@ -8,13 +8,18 @@
 #include <optional>
 #include <vector>
 
+#include "format/ReadBudget.h"
 #include "format/TagStream.h"
+#include "model/Bitmap.h"
 #include "model/Movie.h"
 
 namespace swf {
 
 class MediaReader {
 public:
+    // Outlines read here count in `budget`, the movie's.
+    explicit MediaReader(ReadBudget& budget) : budget_(budget) {}
+
     // True for the tag codes `read` takes.
     static bool handles(uint16_t code);
     // The character the tag defines, if any and if it reads. Ids it refers to (bitmaps of fills,
@@ -25,9 +30,11 @@ private:
     std::optional<Character> readTag(const TagHeader& tag, uint8_t version);
     std::optional<Character> bitmapCharacter(const TagHeader& tag, BitReader& r);
 
+    ReadBudget& budget_;
     // Fonts stay writable while the file is read, for DefineFontInfo (the latest of each id).
     std::map<uint16_t, std::shared_ptr<Font>> fonts_;
     std::vector<uint8_t> jpegTables_;
+    std::shared_ptr<BitmapMemory> bitmapMemory_ = std::make_shared<BitmapMemory>();
 };
 
 }  // namespace swf

@@ -99,6 +99,7 @@ MovieFile MovieFile::parse(std::span<const uint8_t> file, std::vector<uint8_t>* 
                        (static_cast<uint32_t>(file[7]) << 24);
     if (m.declaredLength < 8) throw MovieError("SWF header declares a length below its own size");
     const size_t bodyLength = std::min(m.declaredLength, kMaxMovieLength) - 8;
+    m.overLimit = m.declaredLength > kMaxMovieLength;
     switch (m.compression) {
         case Compression::None: {
             const size_t available = std::min(bodyLength, file.size() - 8);

@@ -1,12 +1,15 @@
 // Reads the tag stream of a movie into the Movie model: definitions into the dictionary, control
 // tags into the frames of the main timeline and of each sprite.
+#include <iostream>
 #include <string>
 
 #include "format/ButtonReader.h"
 #include "format/ControlTags.h"
 #include "format/MediaReader.h"
+#include "format/ReadBudget.h"
 #include "format/ShapeReader.h"
 #include "format/TagStream.h"
+#include "model/Limits.h"
 #include "model/Movie.h"
 #include "model/MovieError.h"
 
@@ -73,7 +76,7 @@ bool isOtherDefinition(uint16_t code) {
 
 class MovieReader {
 public:
-    explicit MovieReader(Movie& movie) : movie_(movie) {}
+    explicit MovieReader(Movie& movie) : movie_(movie), media_(budget_) {}
 
     void readMain() {
         const auto& body = movie_.file_.body;
@@ -88,6 +91,12 @@ public:
         } catch (const MovieError& e) {
             movie_.damage_ = e.what();
         }
+        // Cut at the length limit, the movie most likely breaks off in the middle of a tag:
+        // the limit is the cause.
+        if (!reachedEnd_ && movie_.file_.overLimit && !movie_.file_.truncated)
+            movie_.damage_ = "the movie is longer than the limit of " +
+                             std::to_string(limits::kMovieBytes >> 20) + " MiB" +
+                             (movie_.damage_.empty() ? "" : " (" + movie_.damage_ + ")");
         if (movie_.root_.frames.empty()) {
             if (!movie_.damage_.empty()) throw MovieError(movie_.damage_);
             movie_.root_.frames.emplace_back();
@@ -101,6 +110,7 @@ private:
         bool ended = false;
         while (!stream.atEnd()) {
             const TagHeader tag = stream.next();
+            budget_.addTag();
             if (tag.code == kEnd) {
                 ended = true;
                 break;
@@ -173,7 +183,16 @@ private:
                               : tag.code == kDefineShape2 ? 2
                               : tag.code == kDefineShape3 ? 3
                                                           : 4;
-                auto shape = std::make_shared<Shape>(readShape(r, v));
+                std::shared_ptr<Shape> shape;
+                try {
+                    shape = std::make_shared<Shape>(readShape(r, v));
+                    budget_.addEdges(segmentCount(*shape));
+                } catch (const LimitError& e) {
+                    // Well-formed but too costly: this shape is left out, the movie reads on.
+                    std::cerr << "swf: " << tagName(tag.code) << " at offset " << tag.fileOffset
+                              << " skipped: " << e.what() << '\n';
+                    break;
+                }
                 Character c{Character::Kind::Shape, shape->id, tag.code, shape, nullptr, nullptr};
                 define(c);
                 break;
@@ -236,6 +255,7 @@ private:
 
     Movie& movie_;
     bool reachedEnd_ = false;
+    ReadBudget budget_;
     // Buttons stay writable while the file is read, for DefineButtonCxform.
     std::map<uint16_t, std::shared_ptr<ButtonDef>> buttons_;
     MediaReader media_;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "model/Limits.h"
 #include "model/MovieError.h"
 
 namespace swf {
@@ -204,6 +205,7 @@ std::vector<StyleGroup> readShapeRecords(BitReader& r, int shapeVersion, StyleGr
     int lineBits = static_cast<int>(r.ub(4));
     Point pen;
     uint32_t fill0 = 0, fill1 = 0, line = 0;
+    size_t edges = 0;
     while (true) {
         if (r.ub(1) == 0) {
             const uint32_t flags = r.ub(5);
@@ -226,6 +228,11 @@ std::vector<StyleGroup> readShapeRecords(BitReader& r, int shapeVersion, StyleGr
             }
             continue;
         }
+        // A few bits per edge make millions in a small file; checked as they come, so such a
+        // shape costs only the reading up to the limit.
+        if (++edges > limits::kShapeEdges)
+            throw LimitError("a shape of more than " + std::to_string(limits::kShapeEdges) +
+                             " edges is over the limit");
         ShapeEdge e;
         e.from = pen;
         e.fill0 = fill0, e.fill1 = fill1, e.line = line;

@@ -4,16 +4,19 @@
 // many large images starts without paying for the ones it shows late or never.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "model/Limits.h"
+
 namespace swf {
 
 // Larger images are refused: they would cost more memory than a movie of this era can mean.
-inline constexpr int kMaxBitmapSide = 8192;
-inline constexpr size_t kMaxBitmapBytes = size_t{64} << 20;
+inline constexpr int kMaxBitmapSide = limits::kBitmapSide;
+inline constexpr size_t kMaxBitmapBytes = limits::kBitmapBytes;
 
 struct Bitmap {
     uint16_t id = 0;
@@ -22,20 +25,34 @@ struct Bitmap {
     std::vector<uint32_t> pixels;
 };
 
+// The decoded pixels of one movie's bitmaps together, held to limits::kMovieBitmapBytes.
+class BitmapMemory {
+public:
+    // Counts `bytes` more in; throws LimitError, counting nothing, when that passes the limit.
+    void take(size_t bytes);
+    size_t used() const { return used_; }
+
+private:
+    size_t used_ = 0;
+};
+
 // A bitmap character's stored data and the way to decode it, run once on first use.
 class EncodedBitmap {
 public:
-    explicit EncodedBitmap(uint16_t id, std::function<Bitmap()> decode)
-        : id_(id), decode_(std::move(decode)) {}
+    // `memory`, when set, is the movie's account its decoded pixels are counted in.
+    explicit EncodedBitmap(uint16_t id, std::function<Bitmap()> decode,
+                           std::shared_ptr<BitmapMemory> memory = nullptr)
+        : id_(id), decode_(std::move(decode)), memory_(std::move(memory)) {}
     uint16_t id() const { return id_; }
-    // The decoded image; without pixels (0 x 0) when the data does not decode, which is said
-    // once on stderr.
+    // The decoded image; without pixels (0 x 0) when the data does not decode or the movie's
+    // bitmaps would pass their memory limit, which is said once on stderr.
     const Bitmap& image() const;
 
 private:
     uint16_t id_;
     mutable std::function<Bitmap()> decode_;
     mutable std::optional<Bitmap> image_;
+    std::shared_ptr<BitmapMemory> memory_;
 };
 
 // Each throws MovieError on data that does not decode or breaks the limits above.
@@ -46,7 +63,9 @@ Bitmap decodeJpeg(std::span<const uint8_t> tables, std::span<const uint8_t> imag
 Bitmap decodeLossless(std::span<const uint8_t> body, bool withAlpha);
 // Applies a zlib-compressed alpha plane (DefineBitsJPEG3) to `bitmap`.
 void applyAlphaPlane(Bitmap& bitmap, std::span<const uint8_t> zlibAlpha);
-// Throws unless `width` x `height` is within the limits.
+// Throws unless `width` x `height` is within the limits (LimitError when over one).
 void checkBitmapSize(int64_t width, int64_t height);
+// Which limit an image of `width` x `height` passes, or empty when it passes none.
+std::string bitmapSizeProblem(int64_t width, int64_t height);
 
 }  // namespace swf

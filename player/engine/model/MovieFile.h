@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "model/Limits.h"
+
 namespace swf {
 
 enum class Compression { None, Zlib, Lzma };
@@ -17,7 +19,7 @@ struct RectTwips {
 };
 
 // Declared lengths beyond this are cut here: decompression never grows past it.
-inline constexpr uint32_t kMaxMovieLength = 64u * 1024 * 1024;
+inline constexpr uint32_t kMaxMovieLength = limits::kMovieBytes;
 
 struct MovieFile {
     Compression compression = Compression::None;
@@ -30,6 +32,7 @@ struct MovieFile {
     std::vector<uint8_t> body;
     size_t tagsOffset = 0;   // where the first tag starts within `body`
     bool truncated = false;  // fewer bytes than the header declares
+    bool overLimit = false;  // the header declares more than kMaxMovieLength
 
     // Reads a whole file image; throws MovieError when it is not a SWF movie.
     static MovieFile parse(std::span<const uint8_t> file);

@@ -3,6 +3,8 @@
 #include "stage/ButtonInstance.h"
 
 #include <cctype>
+#include <iostream>
+#include <string>
 
 namespace swf {
 namespace {
@@ -55,6 +57,10 @@ PlacedState stateOf(const DisplayObject& o) {
 }
 
 }  // namespace
+
+void TimelineContext::reportLimit(const std::string& message) {
+    if (limitsReported.insert(message).second) std::cerr << "swf: " << message << '\n';
+}
 
 SpriteInstance::SpriteInstance(const Character* character, const TimelineDef& timeline,
                                TimelineContext& context, int nesting)
@@ -293,22 +299,48 @@ bool SpriteInstance::hasAncestorTimeline(const TimelineDef& def) const {
     return false;
 }
 
+bool SpriteInstance::hasAncestorCharacter(const Character& character) const {
+    for (const SpriteInstance* s = this; s; s = s->parent())
+        if (s->character() == &character) return true;
+    return false;
+}
+
 std::shared_ptr<DisplayObject> SpriteInstance::instantiate(uint16_t characterId) {
     const Character* c = context_.character(characterId);
-    if (!c || context_.liveObjects >= TimelineContext::kMaxLiveObjects) return nullptr;
+    if (!c) return nullptr;
+    if (context_.liveObjects >= TimelineContext::kMaxLiveObjects) {
+        context_.reportLimit("display objects reach the limit of " +
+                             std::to_string(TimelineContext::kMaxLiveObjects) +
+                             "; further ones are left out");
+        return nullptr;
+    }
+    const bool tooDeep = nesting_ + 1 >= TimelineContext::kMaxNesting;
+    if (tooDeep && (c->kind == Character::Kind::Sprite || c->kind == Character::Kind::Button))
+        context_.reportLimit("timelines nest deeper than the limit of " +
+                             std::to_string(TimelineContext::kMaxNesting) +
+                             "; the innermost ones are left empty");
     switch (c->kind) {
         case Character::Kind::Shape:
             return std::make_shared<DisplayObject>(Kind::Shape, c, context_);
         case Character::Kind::Sprite:
             // A sprite inside itself (directly or further down) would never end: it stays empty.
-            if (nesting_ + 1 < TimelineContext::kMaxNesting && !hasAncestorTimeline(*c->sprite))
+            if (hasAncestorTimeline(*c->sprite)) {
+                context_.reportLimit("sprite " + std::to_string(c->id) +
+                                     " is placed inside itself; the inner one is left empty");
+            } else if (!tooDeep) {
                 return std::make_shared<SpriteInstance>(c, *c->sprite, context_, nesting_ + 1);
+            }
             return std::make_shared<DisplayObject>(Kind::Other, c, context_);
         case Character::Kind::Other:
             return std::make_shared<DisplayObject>(Kind::Other, c, context_);
         case Character::Kind::Button:
-            if (nesting_ + 1 < TimelineContext::kMaxNesting)
+            // A button among its own states would never end either.
+            if (hasAncestorCharacter(*c)) {
+                context_.reportLimit("button " + std::to_string(c->id) +
+                                     " holds itself; the inner one is left empty");
+            } else if (!tooDeep) {
                 return makeButtonInstance(c, context_, nesting_ + 1);
+            }
             return std::make_shared<DisplayObject>(Kind::Other, c, context_);
     }
     return nullptr;

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/Limits.h"
 #include "stage/DisplayObject.h"
 
 namespace swf {
@@ -48,8 +49,11 @@ struct TimelineContext {
     // interpreter's glue, empty when the variable is unset.
     std::function<std::optional<std::string>(SpriteInstance& clip, const std::string& name)>
         textVariable;
-    static constexpr size_t kMaxLiveObjects = 200000;
-    static constexpr int kMaxNesting = 64;
+    // Says once, on stderr, that a limit left something out.
+    void reportLimit(const std::string& message);
+    std::set<std::string> limitsReported;
+    static constexpr size_t kMaxLiveObjects = limits::kDisplayObjects;
+    static constexpr int kMaxNesting = limits::kNesting;
 };
 
 class SpriteInstance : public DisplayObject {
@@ -124,6 +128,7 @@ private:
     void queueEvent(const std::shared_ptr<SpriteInstance>& clip, uint32_t event);
     void queueUnload(const std::shared_ptr<SpriteInstance>& clip, int nesting);
     bool hasAncestorTimeline(const TimelineDef& def) const;
+    bool hasAncestorCharacter(const Character& character) const;
 
     const TimelineDef& timeline_;
     int nesting_;

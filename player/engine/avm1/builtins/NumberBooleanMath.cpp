@@ -97,10 +97,12 @@ void installNumberBooleanMath(Interpreter& vm) {
         {"sqrt", [](double x) { return std::sqrt(x); }},
         {"tan", [](double x) { return std::tan(x); }},
         {"round", [](double x) { return std::floor(x + 0.5); }}};
+    // Copied into the capture by name: clang before 16 cannot capture a structured binding.
     for (const auto& [name, f] : unary)
-        method(vm, math, name, [f](Interpreter& vm, const Value&, std::span<const Value> args) {
-            return Value(f(vm.toNumber(arg(args, 0))));
-        });
+        method(vm, math, name,
+               [fn = f](Interpreter& vm, const Value&, std::span<const Value> args) {
+                   return Value(fn(vm.toNumber(arg(args, 0))));
+               });
     method(vm, math, "atan2", [](Interpreter& vm, const Value&, std::span<const Value> args) {
         return Value(std::atan2(vm.toNumber(arg(args, 0)), vm.toNumber(arg(args, 1))));
     });

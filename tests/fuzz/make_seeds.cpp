@@ -1,0 +1,131 @@
+// Writes the seed inputs of each fuzz target from movie files: whole movies for the player, the
+// action lists of every frame script (with the version byte the action target reads first) and
+// the bodies of the bitmap tags in the form each decoder target takes. Bitmaps made here with the
+// movie builder stand in when the movies carry none of a kind.
+//
+//   make_seeds OUT_DIR MOVIE_DIR...   (writes OUT_DIR/{player,actions,lossless,jpeg}/)
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "BitmapBuilder.h"
+#include "format/TagStream.h"
+#include "model/MovieError.h"
+#include "model/MovieFile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SeedWriter {
+public:
+    explicit SeedWriter(fs::path out) : out_(std::move(out)) {
+        for (const char* target : {"player", "actions", "lossless", "jpeg"})
+            fs::create_directories(out_ / target);
+    }
+
+    void write(const std::string& target, std::span<const uint8_t> bytes) {
+        const fs::path path = out_ / target / (target + "-" + std::to_string(count_++));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+    }
+
+    // Frame scripts and bitmaps of one tag stream, sprites included.
+    void walk(std::span<const uint8_t> stream, uint8_t version, int nesting = 0) {
+        swf::TagStream tags(stream, 0);
+        while (!tags.atEnd()) {
+            const swf::TagHeader tag = tags.next();
+            const auto body = tag.body;
+            switch (tag.code) {
+                case 12:  // DoAction
+                    withPrefix("actions", static_cast<uint8_t>(version - 4), body);
+                    break;
+                case 39:  // DefineSprite
+                    if (body.size() > 4 && nesting < 4) walk(body.subspan(4), version, nesting + 1);
+                    break;
+                case 20:  // DefineBitsLossless
+                case 36:  // DefineBitsLossless2
+                    if (body.size() > 2) withPrefix("lossless", tag.code == 36, body.subspan(2));
+                    break;
+                case 21:  // DefineBitsJPEG2: no separate tables
+                    if (body.size() > 2) withPrefix("jpeg", 0, body.subspan(2), 0);
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+
+private:
+    void withPrefix(const std::string& target, uint8_t first, std::span<const uint8_t> body) {
+        std::vector<uint8_t> bytes{first};
+        bytes.insert(bytes.end(), body.begin(), body.end());
+        write(target, bytes);
+    }
+    void withPrefix(const std::string& target, uint8_t low, std::span<const uint8_t> body,
+                    uint8_t high) {
+        std::vector<uint8_t> bytes{low, high};
+        bytes.insert(bytes.end(), body.begin(), body.end());
+        write(target, bytes);
+    }
+
+    fs::path out_;
+    int count_ = 0;
+};
+
+std::vector<uint8_t> readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void builderBitmaps(SeedWriter& seeds) {
+    builder::Image image(5, 3, 0x80FF4020);
+    image.at(1, 1) = 0xFF0000FF;
+    image.at(4, 2) = 0x00000000;
+    using F = builder::LosslessFormat;
+    for (F format : {F::Palette8, F::Rgb15, F::Rgb32})
+        for (bool alpha : {false, true}) {
+            if (format == F::Rgb15 && alpha) continue;
+            const auto body = builder::losslessBody(1, image, format, alpha);
+            std::vector<uint8_t> seed{static_cast<uint8_t>(alpha)};
+            seed.insert(seed.end(), body.begin() + 2, body.end());
+            seeds.write("lossless", seed);
+        }
+    const auto jpeg = builder::encodeJpeg(image, 80);
+    std::vector<uint8_t> seed{0, 0};
+    seed.insert(seed.end(), jpeg.begin(), jpeg.end());
+    seeds.write("jpeg", seed);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::cerr << "usage: make_seeds OUT_DIR MOVIE_DIR...\n";
+        return 2;
+    }
+    SeedWriter seeds(argv[1]);
+    builderBitmaps(seeds);
+    int movies = 0;
+    for (int i = 2; i < argc; ++i) {
+        if (!fs::is_directory(argv[i])) continue;
+        for (const auto& entry : fs::recursive_directory_iterator(argv[i])) {
+            if (!entry.is_regular_file() || entry.path().extension() != ".swf") continue;
+            const auto bytes = readFile(entry.path());
+            seeds.write("player", bytes);
+            ++movies;
+            try {
+                const auto file = swf::MovieFile::parse(bytes);
+                seeds.walk(std::span<const uint8_t>(file.body).subspan(file.tagsOffset),
+                           file.version);
+            } catch (const swf::MovieError&) {
+                // Its damaged tail gives no more seeds; the movie itself still is one.
+            }
+        }
+    }
+    std::cout << "seeds from " << movies << " movies in " << argv[1] << '\n';
+    return 0;
+}
