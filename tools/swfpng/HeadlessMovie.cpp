@@ -1,10 +1,8 @@
 #include "HeadlessMovie.h"
 
-#include <QPainter>
-
 #include <algorithm>
 
-#include "render/DisplayListRenderer.h"
+#include "qt/StageImage.h"
 
 namespace swfpng {
 
@@ -31,21 +29,9 @@ QSize HeadlessMovie::stageSize() const {
 }
 
 QImage HeadlessMovie::render(QSize size, std::optional<swf::Rgba> background) {
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&image);
-    {
-        swfqt::QPainterRenderer renderer(painter, image.rect(),
-                                         swfqt::QPainterRenderer::Quality::High, &paths_);
-        const swf::Matrix toImage = showAll(player_->stage(), size);
-        if (background) {
-            renderer.clear(*background);
-            swf::renderDisplayList(player_->root(), renderer, toImage);
-        } else {
-            swf::renderFrame(*player_, renderer, toImage);
-        }
-    }
-    painter.end();
-    return image.convertToFormat(QImage::Format_RGB32);
+    return swfqt::renderStageImage(*player_, size, showAll(player_->stage(), size),
+                                   swfqt::QPainterRenderer::Quality::High, background, &paths_)
+        .convertToFormat(QImage::Format_RGB32);
 }
 
 swf::Matrix showAll(const swf::RectTwips& stage, QSize size) {
