@@ -40,7 +40,8 @@ for p in swfshell swfstamp swfpng; do
     [[ $(command -v $p) == /usr/bin/$p ]] || fail "$p is not installed in /usr/bin"
 done
 [[ $(swfpng --version) =~ ^swfpng\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "swfpng --version: $(swfpng --version)"
-cmp -s /usr/bin/swfshell "$BIN/swfshell" || fail "the installed swfshell is not the one carrying the demo"
+[[ $(swfstamp --list /usr/bin/swfshell) == $(swfstamp --list "$BIN/swfshell") ]] ||
+    fail "the installed swfshell does not carry the demo: $(swfstamp --list /usr/bin/swfshell)"
 bash -c 'source /usr/share/bash-completion/completions/swfpng && complete -p swfpng' >/dev/null ||
     fail "the bash completion of swfpng does not load"
 

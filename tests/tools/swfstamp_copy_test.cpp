@@ -104,4 +104,27 @@ TEST_F(SwfStamp, ADesktopEntryPointsAtTheCopyAndCarriesItsIcon) {
     EXPECT_NE(notACopy.output.find("is not an executable"), std::string::npos) << notACopy.output;
 }
 
+TEST_F(SwfStamp, FromMovesWhatACopyCarriesOntoAnotherShell) {
+    const auto old = dir / "old", newShell = dir / "new-shell", moved = dir / "moved";
+    ASSERT_EQ(Stamp("--movie " + Q(movie) + " --width 540 --title A -o " + Q(old) + " " + Q(shell))
+                  .exitCode,
+              0);
+    const std::vector<uint8_t> newer = {0x7F, 'E', 'L', 'F', 2, 1, 1, 0, 0, 0, 'n', 'e', 'w'};
+    Write(newShell, newer);
+    const auto run = Stamp("--from " + Q(old) + " --title B -o " + Q(moved) + " " + Q(newShell));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(bundle::ResourceBundle::executablePart(Read(moved)), newer);
+    const auto b = bundle::ResourceBundle::readFrom(moved.string());
+    EXPECT_EQ(b.item({"MOVIE", "SWFMOVIE"}), Read(movie));
+    EXPECT_EQ(b.stringEntry(1), std::u16string(u"540"));
+    EXPECT_EQ(b.stringEntry(3), std::u16string(u"B"));
+    EXPECT_TRUE(b.contains(stamp::kIconKey));
+
+    const auto missing =
+        Stamp("--from " + Q(dir / "missing") + " -o " + Q(dir / "out") + " " + Q(newShell));
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_NE(missing.output.find("cannot read COPY"), std::string::npos) << missing.output;
+    EXPECT_FALSE(fs::exists(dir / "out"));
+}
+
 }  // namespace

@@ -52,6 +52,7 @@ TEST(SwfstampOptions, EachLineFindsItsMode) {
     }
     const auto o = parseOptions(words("--movie m.swf --icon i.png --dry-run -o out shell"));
     EXPECT_EQ(o.icon, "i.png");
+    EXPECT_EQ(parseOptions(words("--from old -o out shell")).from, "old");
     EXPECT_EQ(o.movie, "m.swf");
 }
 
@@ -67,6 +68,9 @@ TEST(SwfstampOptions, UsageErrorsNameTheProblemOnOneLine) {
         {"-o out a b", "more than one SHELL"},
         {"--bogus -o out shell", "unknown option --bogus"},
         {"--icon", "--icon needs a value"},
+        {"--from", "--from needs a value"},
+        {"--desktop-entry apps --from old copy", "settings need -o OUTPUT"},
+        {"--list copy --from old", "--list takes a file and nothing else"},
         {"--desktop-entry", "--desktop-entry needs a value"},
         {"--desktop-entry apps", "no COPY"},
         {"--desktop-entry apps --title T copy", "settings need -o OUTPUT"},

@@ -24,16 +24,17 @@ int parseEntryNumber(const std::string& text) {
 }
 
 bool changesResources(const StampOptions& o) {
-    return o.movie || o.noMovie || o.icon || !o.strings.empty();
+    return o.movie || o.noMovie || o.icon || !o.strings.empty() || o.from;
 }
 
 }  // namespace
 
 std::string usage() {
-    return "usage: swfstamp [--movie FILE | --no-movie] [--icon PNG] [--width N] [--height N]\n"
-           "                [--title TEXT] [--maximize TEXT] [--minimize TEXT] [--border TEXT]\n"
-           "                [--position TEXT] [--fullscreen TEXT] [--string N=TEXT]...\n"
-           "                [--desktop-entry DIR] [--dry-run] -o OUTPUT SHELL\n"
+    return "usage: swfstamp [--from COPY] [--movie FILE | --no-movie] [--icon PNG] [--width N]\n"
+           "                [--height N] [--title TEXT] [--maximize TEXT] [--minimize TEXT]\n"
+           "                [--border TEXT] [--position TEXT] [--fullscreen TEXT]\n"
+           "                [--string N=TEXT]... [--desktop-entry DIR] [--dry-run]\n"
+           "                -o OUTPUT SHELL\n"
            "       swfstamp --list FILE\n"
            "       swfstamp --desktop-entry DIR [--dry-run] COPY\n"
            "       swfstamp --help | --version\n";
@@ -44,6 +45,8 @@ std::string help() {
            "that movie.\n\n" +
            usage() +
            "\n"
+           "  --from COPY          start from what COPY carries instead of what SHELL carries\n"
+           "                       (a copy moved onto a newer shell)\n"
            "  --movie FILE         the SWF movie the copy plays\n"
            "  --no-movie           drop the movie the input carries\n"
            "  --icon PNG           the copy's window and task-bar icon (default: the shell's)\n"
@@ -66,7 +69,8 @@ std::string help() {
            "  --dry-run            print what would be written and write nothing\n"
            "  --help               this text\n"
            "  --version            the program's version\n\n"
-           "Settings not given are kept from SHELL. Exit status: 0 done, 2 bad usage or input.\n";
+           "Settings not given are kept from SHELL (or COPY).\n"
+           "Exit status: 0 done, 2 bad usage or input.\n";
 }
 
 StampOptions parseOptions(const std::vector<std::string>& args) {
@@ -87,6 +91,8 @@ StampOptions parseOptions(const std::vector<std::string>& args) {
         } else if (a == "--list") {
             list = true;
             o.listFile = value(i);
+        } else if (a == "--from") {
+            o.from = value(i);
         } else if (a == "--movie") {
             o.movie = value(i);
         } else if (a == "--no-movie") {

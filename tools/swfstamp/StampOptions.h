@@ -24,6 +24,8 @@ struct StampOptions {
     std::map<int, std::string> strings;  // entries 1..8 and --string N=TEXT, verbatim (UTF-8)
     std::string output;                  // -o OUTPUT
     std::string shell;                   // SHELL, or the COPY of --desktop-entry
+    // --from COPY: start from COPY's resources instead of SHELL's (a new shell, an old copy).
+    std::optional<std::string> from;
     // --desktop-entry DIR: where the menu entry and icon of the copy go (also after stamping).
     std::optional<std::string> desktopEntryDir;
     bool dryRun = false;  // --dry-run: say what would be written, write nothing

@@ -114,7 +114,7 @@ void writeDesktopEntry(const std::string& copyPath, const bundle::ResourceBundle
 void stampCopy(const stamp::StampOptions& o) {
     const auto shell = readFile(o.shell, "SHELL");
     if (!isElfExecutable(shell)) throw std::runtime_error(o.shell + " is not an executable");
-    auto resources = bundle::ResourceBundle::parse(shell);
+    auto resources = bundle::ResourceBundle::parse(o.from ? readFile(*o.from, "COPY") : shell);
     if (o.movie) resources.setItem(kMovieKey, readFile(*o.movie, "movie"));
     if (o.noMovie) resources.removeItem(kMovieKey);
     if (o.icon)
