@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "Application.h"
+#include "ProgramIcon.h"
 #include "Screen.h"
 #include "WindowManager.h"
 
@@ -51,6 +52,8 @@ TForm::TForm(int designLeft, int designTop, int designWidth, int designHeight,
              const QString& caption) {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowTitle(caption);
+    // The window and task-bar icon: the one the executable carries, so each copy has its own.
+    setWindowIcon(ProgramIcon());
     move(designLeft, designTop);
     resize(designWidth - kFrameWidth, designHeight - kFrameHeight);
     ApplyWindowFlags();

@@ -9,6 +9,7 @@ packages=(
     clang
     xvfb xauth icewm xdotool wmctrl x11-utils imagemagick
     fonts-dejavu-core
+    dpkg-dev file
 )
 missing=()
 for p in "${packages[@]}"; do

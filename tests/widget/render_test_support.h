@@ -6,7 +6,7 @@
 
 #include "MovieBuilder.h"
 #include "qt/QPainterRenderer.h"
-#include "render/DisplayListRenderer.h"
+#include "qt/StageImage.h"
 #include "stage/Player.h"
 
 namespace rendertest {
@@ -16,15 +16,9 @@ using Quality = swfqt::QPainterRenderer::Quality;
 // The stage drawn at one pixel per stage pixel (20 twips).
 inline QImage render(const swf::Player& player, Quality quality = Quality::Low) {
     const auto& stage = player.stage();
-    QImage image(stage.width() / 20, stage.height() / 20, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
     swfqt::PathCache cache;
-    {
-        swfqt::QPainterRenderer renderer(painter, image.rect(), quality, &cache);
-        swf::renderFrame(player, renderer, swf::Matrix::scaling(0.05, 0.05));
-    }
-    return image;
+    return swfqt::renderStageImage(player, QSize(stage.width() / 20, stage.height() / 20),
+                                   swf::Matrix::scaling(0.05, 0.05), quality, std::nullopt, &cache);
 }
 
 inline std::unique_ptr<swf::Player> load(const builder::MovieBuilder& m) {

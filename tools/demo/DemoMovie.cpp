@@ -7,7 +7,8 @@
 
 namespace demo {
 
-builder::MovieBuilder makeDemoMovie() {
+builder::MovieBuilder makeDemoMovie(
+    const std::function<void(builder::MovieBuilder&)>& addToFirstFrame) {
     builder::MovieBuilder movie(
         {.version = 6, .width = kStageWidth, .height = kStageHeight, .frameRate = kFrameRate});
     movie.setBackground({0x0c, 0x16, 0x2a});
@@ -18,6 +19,7 @@ builder::MovieBuilder makeDemoMovie() {
     start.push(kStatusVariable).push("(none yet)").op(builder::op::SetVariable);
     start.op(builder::op::Stop);
     builder::addDoAction(movie, start);
+    if (addToFirstFrame) addToFirstFrame(movie);
     movie.showFrame();
     return movie;
 }

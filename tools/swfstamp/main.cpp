@@ -5,12 +5,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <stdexcept>
 
+#include "DesktopEntry.h"
 #include "ResourceBundle.h"
+#include "StampIcon.h"
 #include "StampOptions.h"
 
 namespace {
@@ -30,7 +33,7 @@ bool isElfExecutable(const std::vector<uint8_t>& bytes) {
 }
 
 // Writes next to the target and renames over it, so a reader never sees half a file.
-void writeAtomically(const std::string& path, const std::vector<uint8_t>& bytes) {
+void writeAtomically(const std::string& path, const std::vector<uint8_t>& bytes, mode_t mode) {
     const std::string temp = path + ".swfstamp-XXXXXX";
     std::vector<char> name(temp.begin(), temp.end());
     name.push_back('\0');
@@ -48,10 +51,22 @@ void writeAtomically(const std::string& path, const std::vector<uint8_t>& bytes)
         }
         written += static_cast<size_t>(n);
     }
-    if (::fchmod(fd, 0755) != 0 || ::close(fd) != 0 || ::rename(name.data(), path.c_str()) != 0) {
+    if (::fchmod(fd, mode) != 0 || ::close(fd) != 0 || ::rename(name.data(), path.c_str()) != 0) {
         const std::string reason = std::strerror(errno);
         ::unlink(name.data());
         throw std::runtime_error("cannot write " + path + ": " + reason);
+    }
+}
+
+void printItems(const bundle::ResourceBundle& b) {
+    for (const auto& [key, bytes] : b.items()) {
+        if (key.type == bundle::kStringType) {
+            std::cout << "string " << key.name << ": "
+                      << bundle::utf16ToUtf8(*b.stringEntry(std::stoi(key.name))) << "\n";
+        } else {
+            std::cout << "item " << key.type << "/" << key.name << ": " << bytes.size()
+                      << " bytes\n";
+        }
     }
 }
 
@@ -61,40 +76,99 @@ void list(const std::string& path) {
         std::cout << path << ": no resources\n";
         return;
     }
-    for (const auto& [key, bytes] : b.items()) {
-        if (key.type == bundle::kStringType) {
-            std::cout << "string " << key.name << ": "
-                      << bundle::utf16ToUtf8(*b.stringEntry(std::stoi(key.name))) << "\n";
-        } else {
-            std::cout << "item " << key.type << "/" << key.name << ": " << bytes.size() << " bytes\n";
-        }
+    printItems(b);
+}
+
+// Writes NAME.desktop and NAME.png for the copy at `copyPath` carrying `resources` into `dir`.
+void writeDesktopEntry(const std::string& copyPath, const bundle::ResourceBundle& resources,
+                       const std::string& dir, bool dryRun) {
+    namespace fs = std::filesystem;
+    const std::string stem = stamp::desktopFileStem(copyPath);
+    const fs::path folder = fs::absolute(dir);
+    const fs::path entryPath = folder / (stem + ".desktop");
+    const fs::path iconPath = folder / (stem + ".png");
+    const auto* carried = resources.find(stamp::kIconKey);
+    const std::vector<uint8_t> icon =
+        carried && stamp::looksLikePng(*carried)
+            ? *carried
+            : std::vector<uint8_t>(stamp::defaultIcon().begin(), stamp::defaultIcon().end());
+    const auto title = resources.stringEntry(3);
+    const std::string name = title && !title->empty() ? bundle::utf16ToUtf8(*title)
+                                                      : fs::path(copyPath).filename().string();
+    const std::string text = stamp::desktopEntryText(
+        {name, fs::absolute(copyPath).lexically_normal().string(), iconPath.string()});
+    if (dryRun) {
+        std::cout << "would write " << entryPath.string() << ":\n"
+                  << text << "would write " << iconPath.string() << " (" << icon.size()
+                  << " bytes)\n";
+        return;
     }
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error)
+        throw std::runtime_error("cannot create " + folder.string() + ": " + error.message());
+    writeAtomically(iconPath.string(), icon, 0644);
+    writeAtomically(entryPath.string(), std::vector<uint8_t>(text.begin(), text.end()), 0644);
 }
 
 void stampCopy(const stamp::StampOptions& o) {
     const auto shell = readFile(o.shell, "SHELL");
     if (!isElfExecutable(shell)) throw std::runtime_error(o.shell + " is not an executable");
-    auto resources = bundle::ResourceBundle::parse(shell);
+    auto resources = bundle::ResourceBundle::parse(o.from ? readFile(*o.from, "COPY") : shell);
     if (o.movie) resources.setItem(kMovieKey, readFile(*o.movie, "movie"));
     if (o.noMovie) resources.removeItem(kMovieKey);
+    if (o.icon)
+        resources.setItem(stamp::kIconKey, stamp::readIcon(*o.icon));
+    else if (!resources.contains(stamp::kIconKey))
+        resources.setItem(stamp::kIconKey,
+                          {stamp::defaultIcon().begin(), stamp::defaultIcon().end()});
     for (const auto& [number, text] : o.strings)
         resources.setStringEntry(number, bundle::utf8ToUtf16(text));
-    writeAtomically(o.output, resources.appendTo(bundle::ResourceBundle::executablePart(shell)));
+    const auto stamped = resources.appendTo(bundle::ResourceBundle::executablePart(shell));
+    if (o.dryRun) {
+        std::cout << "would write " << o.output << " (" << stamped.size() << " bytes) carrying:\n";
+        printItems(resources);
+    } else {
+        writeAtomically(o.output, stamped, 0755);
+    }
+    if (o.desktopEntryDir) writeDesktopEntry(o.output, resources, *o.desktopEntryDir, o.dryRun);
+}
+
+void describeCopy(const stamp::StampOptions& o) {
+    const auto copy = readFile(o.shell, "COPY");
+    if (!isElfExecutable(copy)) throw std::runtime_error(o.shell + " is not an executable");
+    writeDesktopEntry(o.shell, bundle::ResourceBundle::parse(copy), *o.desktopEntryDir, o.dryRun);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    stamp::StampOptions options;
     try {
-        const auto options = stamp::parseOptions(std::vector<std::string>(argv + 1, argv + argc));
-        if (options.list)
-            list(options.listFile);
-        else
-            stampCopy(options);
-        return 0;
+        options = stamp::parseOptions(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const std::invalid_argument& e) {
-        std::cerr << "swfstamp: " << e.what() << "\n" << stamp::usage();
+        std::cerr << "swfstamp: " << e.what() << " (see swfstamp --help)\n";
         return 2;
+    }
+    try {
+        switch (options.mode) {
+            case stamp::Mode::Help:
+                std::cout << stamp::help();
+                break;
+            case stamp::Mode::Version:
+                std::cout << "swfstamp " << SWFSHELL_VERSION << "\n";
+                break;
+            case stamp::Mode::List:
+                list(options.listFile);
+                break;
+            case stamp::Mode::DesktopEntry:
+                describeCopy(options);
+                break;
+            case stamp::Mode::Stamp:
+                stampCopy(options);
+                break;
+        }
+        return 0;
     } catch (const std::exception& e) {
         std::cerr << "swfstamp: " << e.what() << "\n";
         return 2;
