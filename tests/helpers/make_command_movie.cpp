@@ -5,7 +5,7 @@
 //   make_command_movie quit OUT.swf
 //   make_command_movie fullscreen OUT.swf     (on a click anywhere on the stage)
 //   make_command_movie exec OUT.swf "COMMAND LINE"
-//   make_command_movie stopfirst OUT.swf      (green frame 1 with stop(), black frames after it)
+//   make_command_movie stopfirst OUT.swf      (green frame 1 with stop(), then a black frame)
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -40,8 +40,8 @@ void sendFromButton(builder::MovieBuilder& movie, const std::string& command,
     builder::addDoAction(movie, builder::ActionAssembler().op(builder::op::Stop));
 }
 
-// Frame 1 covers the stage in green and stops; the frames after it are black, so a player that
-// runs on past the stop shows black.
+// Frame 1 covers the stage in green and stops; frame 2 is black and stops too, so a player that
+// runs on past the first stop stays on black instead of coming round to frame 1 again.
 void stopOnFirstFrame(builder::MovieBuilder& movie) {
     auto cover = [&](builder::Rgba colour) {
         builder::ShapeBuilder s;
@@ -52,6 +52,7 @@ void stopOnFirstFrame(builder::MovieBuilder& movie) {
     builder::addDoAction(movie, builder::ActionAssembler().op(builder::op::Stop));
     movie.showFrame();
     movie.place(builder::Place::replace(1, cover({0, 0, 0})));
+    builder::addDoAction(movie, builder::ActionAssembler().op(builder::op::Stop));
     movie.showFrame();
 }
 

@@ -33,10 +33,14 @@ TEST(AvmTimers, IntervalsAndTimeoutsCallBackWhenDueUntilCleared) {
         std::string traces;
     };
     const Step steps[] = {
-        {1050, ""}, {1100, "interval"},        {1160, "timeout"},
-        {1199, ""}, {1700, "interval|method"},  // late: each timer once, not once per interval
-                                                // missed
-        {1710, ""}, {1800, "interval"},
+        {1050, ""},
+        {1100, "interval"},
+        {1160, "timeout"},
+        {1199, ""},
+        {1700, "interval|method"},  // late: each timer once, not once per interval
+                                    // missed
+        {1710, ""},
+        {1800, "interval"},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.now);

@@ -45,7 +45,8 @@ struct Watcher {
 class Object : public std::enable_shared_from_this<Object> {
 public:
     Object(bool caseSensitive, ObjectPtr proto)
-        : props_(NameLess{caseSensitive}), watchers_(NameLess{caseSensitive}),
+        : props_(NameLess{caseSensitive}),
+          watchers_(NameLess{caseSensitive}),
           proto_(std::move(proto)) {}
     virtual ~Object() = default;
     Object(const Object&) = delete;

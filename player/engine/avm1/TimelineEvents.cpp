@@ -48,7 +48,6 @@ std::string_view handlerName(uint32_t event) {
     }
 }
 
-
 constexpr std::array<uint32_t, 7> kPointerEvents = {
     ev::kPress,   ev::kRelease,  ev::kReleaseOutside, ev::kRollOver,
     ev::kRollOut, ev::kDragOver, ev::kDragOut};

@@ -248,7 +248,8 @@ private:
     }
     void freeCharacter(uint16_t id) {
         auto it = movie_.dictionary_.find(id);
-        if (it != movie_.dictionary_.end()) it->second.push_back({currentMainFrame(), std::nullopt});
+        if (it != movie_.dictionary_.end())
+            it->second.push_back({currentMainFrame(), std::nullopt});
     }
     // Definitions inside a sprite count in the main timeline's frame that holds the sprite.
     int currentMainFrame() const { return static_cast<int>(movie_.root_.frames.size()); }

@@ -66,8 +66,8 @@ bool characterContains(const Movie& movie, int frame, uint16_t id, const Matrix&
     if (c->kind == Character::Kind::Button && c->button) {
         for (const ButtonRecord& rec : c->button->records)
             if ((rec.states & ButtonRecord::Hit) &&
-                characterContains(movie, frame, rec.characterId, toStage * rec.matrix,
-                                  stagePoint, nesting + 1))
+                characterContains(movie, frame, rec.characterId, toStage * rec.matrix, stagePoint,
+                                  nesting + 1))
                 return true;
         return false;
     }

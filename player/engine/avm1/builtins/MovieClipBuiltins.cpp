@@ -89,24 +89,27 @@ void installMovieClip(Interpreter& vm) {
            }));
     // hitTest(x, y[, shapeFlag]): whether the stage point (pixels) falls in the clip's box, or on
     // what it draws with shapeFlag. hitTest(target): whether the two clips' boxes overlap.
-    method(vm, proto, "hitTest", [](Interpreter& vm, const Value& self, std::span<const Value> args) {
-        auto clip = vm.clipOf(self);
-        if (!clip || args.empty()) return Value(false);
-        if (args.size() >= 2) {
-            const double x = vm.toNumber(args[0]), y = vm.toNumber(args[1]);
-            if (!std::isfinite(x) || !std::isfinite(y)) return Value(false);
-            if (toBoolean(arg(args, 2), vm.version())) return Value(clip->stageContains(x, y));
-            const auto box = clip->stageBounds();
-            return Value(box && x >= box->left && x <= box->right && y >= box->top &&
-                         y <= box->bottom);
-        }
-        auto other = vm.clipOf(args[0]);
-        if (!other && !args[0].isObject()) other = vm.resolveTarget(vm.toString(args[0]), clip);
-        if (!other) return Value(false);
-        const auto a = clip->stageBounds(), b = other->stageBounds();
-        return Value(a && b && a->left <= b->right && b->left <= a->right && a->top <= b->bottom &&
-                     b->top <= a->bottom);
-    });
+    method(vm, proto, "hitTest",
+           [](Interpreter& vm, const Value& self, std::span<const Value> args) {
+               auto clip = vm.clipOf(self);
+               if (!clip || args.empty()) return Value(false);
+               if (args.size() >= 2) {
+                   const double x = vm.toNumber(args[0]), y = vm.toNumber(args[1]);
+                   if (!std::isfinite(x) || !std::isfinite(y)) return Value(false);
+                   if (toBoolean(arg(args, 2), vm.version()))
+                       return Value(clip->stageContains(x, y));
+                   const auto box = clip->stageBounds();
+                   return Value(box && x >= box->left && x <= box->right && y >= box->top &&
+                                y <= box->bottom);
+               }
+               auto other = vm.clipOf(args[0]);
+               if (!other && !args[0].isObject())
+                   other = vm.resolveTarget(vm.toString(args[0]), clip);
+               if (!other) return Value(false);
+               const auto a = clip->stageBounds(), b = other->stageBounds();
+               return Value(a && b && a->left <= b->right && b->left <= a->right &&
+                            a->top <= b->bottom && b->top <= a->bottom);
+           });
 }
 
 }  // namespace swf::avm::builtins
