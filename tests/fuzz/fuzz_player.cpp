@@ -19,6 +19,10 @@
 namespace {
 
 constexpr int kTicks = 30;
+// A tenth of the player's action budget per frame: under the sanitizers a script looping to the
+// full budget on each of 30 frames would pass the time limit every input is held to, and the
+// loop itself is no new finding.
+const swf::avm::Limits kScriptLimits{.actionsPerFrame = 200'000};
 constexpr int kImageWidth = 64, kImageHeight = 48;
 
 std::unique_ptr<QGuiApplication> application;
@@ -77,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     player->onCommand = [](const std::string&, const std::string&) {};
-    swf::avm::TimelineHost scripts(*player);
+    swf::avm::TimelineHost scripts(*player, kScriptLimits);
     scripts.onTrace = [](const std::string&) {};
     scripts.onOpenUrl = [](const std::string&, const std::string&) {};
     scripts.runQueuedScripts();

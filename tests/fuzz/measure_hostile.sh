@@ -14,7 +14,6 @@ source "$root/tests/e2e/lib.sh"
 
 movies="$E2E_WORK/movies"
 "$BIN/make_hostile_movies" "$movies" >/dev/null
-start_screen 1024x768
 ticks=$(getconf CLK_TCK)
 
 cpu_seconds() {  # utime + stime of PID, or - once it is gone
@@ -28,6 +27,9 @@ printf '%-30s %9s %9s %9s %9s %-8s %-8s %s\n' movie load-cpu load-MiB play-cpu p
 for movie in "$movies"/*.swf; do
     name=$(basename "$movie" .swf)
     [[ -n $filter && $name != *$filter* ]] && continue
+    # A screen and window manager of its own: one movie's trouble does not carry to the next.
+    first=${#E2E_PIDS[@]}
+    start_screen 1024x768
     copy="$E2E_WORK/$name"
     "$BIN/swfstamp" --movie "$movie" --width 320 --height 240 --title "$name" -o "$copy" \
         "$BIN/swfshell" >/dev/null
@@ -57,6 +59,7 @@ for movie in "$movies"/*.swf; do
     wait "$pid" 2>/dev/null || status=$?
     # Ended by itself with a signal (not the TERM above): it crashed.
     [[ $answers == no && $status -gt 128 && $status -ne 143 ]] && answers="crashed($status)"
+    for p in "${E2E_PIDS[@]:first}"; do kill "$p" 2>/dev/null || true; done
     err=$({ grep -v XDG_RUNTIME_DIR "$E2E_WORK/$name.err" || true; } | sort -u | head -3 |
         tr '\n' '|' | cut -c1-200)
     printf '%-30s %9s %9s %9s %9s %-8s %-8s %s\n' "$name" "$load_cpu" "$load_mem" "$play_cpu" \

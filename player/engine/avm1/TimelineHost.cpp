@@ -166,8 +166,8 @@ private:
 
 }  // namespace
 
-TimelineHost::TimelineHost(Player& player)
-    : player_(player), vm_(std::make_unique<Interpreter>(*this, player.movie().version())) {
+TimelineHost::TimelineHost(Player& player, Limits limits)
+    : player_(player), vm_(std::make_unique<Interpreter>(*this, player.movie().version(), limits)) {
     player_.onScripts = [this](Player&) { runTick(); };
     player_.onButtonActions = [this](std::span<const uint8_t> actions, SpriteInstance& parent) {
         runButtonActions(actions, parent);
