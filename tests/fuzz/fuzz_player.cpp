@@ -25,8 +25,6 @@ constexpr int kTicks = 30;
 const swf::avm::Limits kScriptLimits{.actionsPerFrame = 200'000};
 constexpr int kImageWidth = 64, kImageHeight = 48;
 
-std::unique_ptr<QGuiApplication> application;
-
 void draw(const swf::Player& player, QImage& image, swfqt::PathCache& cache) {
     image.fill(Qt::transparent);
     QPainter painter(&image);
@@ -69,7 +67,10 @@ void input(swf::Player& player, int tick) {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    application = std::make_unique<QGuiApplication>(*argc, *argv);
+    // Made here, after the fuzzer's own start, so it is also gone at exit before the Qt state it
+    // made while starting (a global would outlive that state and crash on the way out).
+    static int arguments = *argc;
+    static QGuiApplication application(arguments, *argv);
     return 0;
 }
 

@@ -1,5 +1,6 @@
 // Reads DefineText, DefineText2 and DefineEditText. Static text is laid out here, once: each run
 // of glyphs becomes one path in the text's space, so drawing it is one fill per run.
+#include <iostream>
 #include <string>
 
 #include "format/ShapeReader.h"
@@ -25,8 +26,11 @@ public:
     explicit StaticTextBuilder(StaticText& text) : text_(text) {}
 
     void glyph(const TextStyle& style, uint32_t index) {
-        if (!style.font || index >= style.font->glyphs.size() || points_ > kMaxPointsPerText)
+        if (!style.font || index >= style.font->glyphs.size()) return;
+        if (points_ > kMaxPointsPerText) {
+            pointsLeftOut_ = true;
             return;
+        }
         const Path& g = style.font->glyphs[index];
         if (g.empty()) return;
         if (text_.runs.empty() || !(text_.runs.back().color == style.color)) {
@@ -39,9 +43,12 @@ public:
         points_ += g.points().size();
     }
 
+    bool pointsLeftOut() const { return pointsLeftOut_; }
+
 private:
     StaticText& text_;
     size_t points_ = 0;
+    bool pointsLeftOut_ = false;
 };
 
 }  // namespace
@@ -79,6 +86,9 @@ StaticText readStaticText(BitReader& r, bool text2, const FontLookup& fonts) {
         }
         r.align();
     }
+    if (glyphs > kMaxGlyphsPerText || out.pointsLeftOut())
+        std::cerr << "swf: text " << text.id << " is drawn up to the limit of " << kMaxGlyphsPerText
+                  << " glyphs and " << kMaxPointsPerText << " outline points\n";
     return text;
 }
 
