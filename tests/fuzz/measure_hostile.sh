@@ -2,7 +2,8 @@
 # Measures the hostile movies of README.md's table the way a user meets them: each is stamped into
 # a copy of the shell and run under a virtual screen. For each it prints the CPU seconds and peak
 # memory until the window shows (load), the same after PLAY seconds of playing, whether the copy
-# still answers (it closes when the window manager asks) and the lines it wrote on stderr.
+# still answers (it closes when the window manager asks) and the lines it wrote on stderr. A copy
+# without a window after ten seconds is marked "!" with what it cost until then.
 #
 #   tests/fuzz/measure_hostile.sh [PLAY_SECONDS] [NAME_FILTER]   (after a build into build/)
 set -euo pipefail
@@ -53,6 +54,9 @@ for movie in "$movies"/*.swf; do
             done
             kill -0 "$pid" 2>/dev/null || answers=yes
         fi
+    else
+        # No window after wait_window's ten seconds: what it has cost so far, marked.
+        load_cpu="$(cpu_seconds "$pid")!" load_mem="$(peak_mib "$pid")!"
     fi
     kill "$pid" 2>/dev/null || true
     status=0
