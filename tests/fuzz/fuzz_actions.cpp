@@ -13,6 +13,9 @@
 namespace {
 
 constexpr int kTicks = 4;
+// A tenth of the player's action budget per frame, so a loop to the budget stays inside the
+// time limit under the sanitizers.
+const swf::avm::Limits kScriptLimits{.actionsPerFrame = 200'000};
 
 void put16(std::vector<uint8_t>& out, uint32_t v) {
     out.push_back(static_cast<uint8_t>(v));
@@ -60,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     player->onCommand = [](const std::string&, const std::string&) {};
-    swf::avm::TimelineHost scripts(*player);
+    swf::avm::TimelineHost scripts(*player, kScriptLimits);
     scripts.onTrace = [](const std::string&) {};
     scripts.onOpenUrl = [](const std::string&, const std::string&) {};
     scripts.runQueuedScripts();

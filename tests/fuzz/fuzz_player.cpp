@@ -19,9 +19,11 @@
 namespace {
 
 constexpr int kTicks = 30;
+// A tenth of the player's action budget per frame: under the sanitizers a script looping to the
+// full budget on each of 30 frames would pass the time limit every input is held to, and the
+// loop itself is no new finding.
+const swf::avm::Limits kScriptLimits{.actionsPerFrame = 200'000};
 constexpr int kImageWidth = 64, kImageHeight = 48;
-
-std::unique_ptr<QGuiApplication> application;
 
 void draw(const swf::Player& player, QImage& image, swfqt::PathCache& cache) {
     image.fill(Qt::transparent);
@@ -65,7 +67,10 @@ void input(swf::Player& player, int tick) {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    application = std::make_unique<QGuiApplication>(*argc, *argv);
+    // Made here, after the fuzzer's own start, so it is also gone at exit before the Qt state it
+    // made while starting (a global would outlive that state and crash on the way out).
+    static int arguments = *argc;
+    static QGuiApplication application(arguments, *argv);
     return 0;
 }
 
@@ -77,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     player->onCommand = [](const std::string&, const std::string&) {};
-    swf::avm::TimelineHost scripts(*player);
+    swf::avm::TimelineHost scripts(*player, kScriptLimits);
     scripts.onTrace = [](const std::string&) {};
     scripts.onOpenUrl = [](const std::string&, const std::string&) {};
     scripts.runQueuedScripts();

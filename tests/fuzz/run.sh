@@ -65,7 +65,8 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:allocator_may_return_null=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export QT_QPA_PLATFORM=offscreen
 # The bounds every input is held to: a hostile movie costs seconds and memory, never more.
-limits=(-timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024)
+# FUZZ_TIMEOUT raises the seconds on a machine too busy for wall-clock time to mean much.
+limits=(-timeout="${FUZZ_TIMEOUT:-10}" -rss_limit_mb=2048 -malloc_limit_mb=1024)
 
 run_target() {
     local target=$1 seconds=$2

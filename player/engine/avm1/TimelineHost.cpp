@@ -186,8 +186,8 @@ std::shared_ptr<SpriteInstance> TimelineHost::instanceOf(Clip& clip) {
     return sprite ? sprite->sprite() : nullptr;
 }
 
-TimelineHost::TimelineHost(Player& player)
-    : player_(player), vm_(std::make_unique<Interpreter>(*this, player.movie().version())) {
+TimelineHost::TimelineHost(Player& player, Limits limits)
+    : player_(player), vm_(std::make_unique<Interpreter>(*this, player.movie().version(), limits)) {
     player_.onScripts = [this](Player&) { runTick(); };
     player_.onButtonActions = [this](std::span<const uint8_t> actions, SpriteInstance& parent) {
         runButtonActions(actions, parent);

@@ -35,7 +35,8 @@ namespace swf::avm {
 
 class TimelineHost : public Host {
 public:
-    explicit TimelineHost(Player& player);
+    // `limits` are the interpreter's; the fuzz targets run under sanitizers with a smaller budget.
+    explicit TimelineHost(Player& player, Limits limits = {});
     ~TimelineHost() override;
 
     Interpreter& interpreter() { return *vm_; }

@@ -83,17 +83,21 @@ public:
         TagStream stream(std::span<const uint8_t>(body).subspan(movie_.file_.tagsOffset),
                          8 + movie_.file_.tagsOffset);
         movie_.root_.declaredFrameCount = movie_.file_.frameCount;
+        // Cut at the length limit, the movie most likely breaks off in the middle of a tag:
+        // unless another limit stopped it first, the length limit is the cause.
+        bool cutAtLengthLimit = movie_.file_.overLimit && !movie_.file_.truncated;
         try {
             readTimeline(stream, movie_.root_, 0);
             if (!reachedEnd_ && movie_.file_.truncated)
                 movie_.damage_ =
                     "the file is cut short after offset " + std::to_string(8 + body.size());
+        } catch (const LimitError& e) {
+            movie_.damage_ = e.what();
+            cutAtLengthLimit = false;
         } catch (const MovieError& e) {
             movie_.damage_ = e.what();
         }
-        // Cut at the length limit, the movie most likely breaks off in the middle of a tag:
-        // the limit is the cause.
-        if (!reachedEnd_ && movie_.file_.overLimit && !movie_.file_.truncated)
+        if (!reachedEnd_ && cutAtLengthLimit)
             movie_.damage_ = "the movie is longer than the limit of " +
                              std::to_string(limits::kMovieBytes >> 20) + " MiB" +
                              (movie_.damage_.empty() ? "" : " (" + movie_.damage_ + ")");

@@ -1,6 +1,7 @@
 // Reads DefineText, DefineText2 and DefineEditText. Static text keeps its glyphs with their font
 // ids and places; it is laid out when drawn (layoutStaticText), with the fonts the ids name then.
 #include <algorithm>
+#include <iostream>
 #include <string>
 
 #include "format/ShapeReader.h"
@@ -56,6 +57,9 @@ StaticText readStaticText(BitReader& r, bool text2) {
         }
         r.align();
     }
+    if (glyphs > kMaxGlyphsPerText)
+        std::cerr << "swf: text " << text.id << " is drawn up to the limit of " << kMaxGlyphsPerText
+                  << " glyphs\n";
     return text;
 }
 
