@@ -1,6 +1,8 @@
 #include "avm1/Interpreter.h"
 
 #include <iostream>
+#include <new>
+#include <stdexcept>
 
 #include "avm1/Activation.h"
 
@@ -51,6 +53,13 @@ bool Interpreter::guarded(const std::string& what, const std::function<void()>& 
     } catch (const MovieError& e) {
         ok = false;
         host_.scriptStopped(std::string("script stopped: malformed action: ") + e.what());
+    } catch (const std::bad_alloc&) {
+        // What the script built so far is released on the way out; the movie goes on.
+        ok = false;
+        host_.scriptStopped("script stopped: out of memory (" + what + ")");
+    } catch (const std::length_error&) {
+        ok = false;
+        host_.scriptStopped("script stopped: out of memory (" + what + ")");
     }
     --entryDepth_;
     callDepth_ = savedDepth;
