@@ -2,11 +2,15 @@
 // the ScriptLimits tag, comparisons that must not redo their work, and memory that comes back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <new>
 #include <stdexcept>
 
+#include "avm1/TimelineHost.h"
 #include "avm_test_host.h"
+#include "model/Movie.h"
+#include "stage/Player.h"
 
 namespace {
 
@@ -44,6 +48,157 @@ TEST(AvmBudgets, AFailedAllocationStopsTheScriptAndTheNextOneRuns) {
         next.push("next").op(op::Trace);
         EXPECT_TRUE(vm.runActions(next.build(), root));
         EXPECT_EQ(host.traces, (std::vector<std::string>{"before", "next"}));
+    }
+}
+
+// A clock that stands still until the script traces "tick", then moves one second per reading:
+// what a script builds before the tick costs no time.
+class TickingHost : public avmtest::FakeHost {
+public:
+    bool running = false;
+    int seconds = 0;
+    swf::avm::Limits::Clock clock() {
+        return [this] {
+            if (running) ++seconds;
+            return std::chrono::steady_clock::time_point(std::chrono::seconds(seconds));
+        };
+    }
+    void trace(const std::string& text) override {
+        if (text == "tick") running = true;
+        FakeHost::trace(text);
+    }
+};
+
+// object.name(args) with the arguments already pushed last-first; leaves the result.
+ActionAssembler& callMethod(ActionAssembler& a, const std::string& object, const std::string& name,
+                            int argc) {
+    return a.push(argc).push(object).op(op::GetVariable).push(name).op(op::CallMethod);
+}
+
+// s = "x" doubled `doublings` times.
+void buildString(ActionAssembler& a, int doublings) {
+    a.push("s").push("x").op(op::SetVariable).push("k").push(0).op(op::SetVariable);
+    a.label("double").push("s").push("s").op(op::GetVariable).push("s").op(op::GetVariable);
+    a.op(op::Add2).op(op::SetVariable);
+    a.push("k").push("k").op(op::GetVariable).op(op::Increment).op(op::SetVariable);
+    a.push("k").op(op::GetVariable).push(doublings).op(op::Less2).branchIfTrue("double");
+}
+
+TEST(AvmBudgets, LongBuiltInsReadTheClockAndStopInsideOneAction) {
+    struct Case {
+        const char* name;
+        std::function<void(ActionAssembler&)> work;
+    };
+    const std::vector<Case> cases = {
+        {"split", [](ActionAssembler& a) { callMethod(a.push(""), "s", "split", 1).op(op::Pop); }},
+        {"join", [](ActionAssembler& a) { callMethod(a.push("-"), "a", "join", 1).op(op::Pop); }},
+        {"sort", [](ActionAssembler& a) { callMethod(a, "a", "sort", 0).op(op::Pop); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TickingHost host;
+        swf::avm::Interpreter vm(host, 6, swf::avm::Limits{.clock = host.clock()});
+        auto root = std::make_shared<avmtest::FakeClip>("", host.log);
+        host.levels[0] = root;
+        ActionAssembler a;
+        buildString(a, 17);  // 128 Ki characters, then an array of as many elements
+        a.push("a");
+        callMethod(a.push(""), "s", "split", 1).op(op::SetVariable);
+        a.push("tick").op(op::Trace);
+        c.work(a);
+        a.push("after").op(op::Trace);
+        EXPECT_FALSE(vm.runActions(a.build(), root));
+        ASSERT_EQ(host.stopped.size(), 1u);
+        EXPECT_NE(host.stopped[0].find("longer than 15 s"), std::string::npos) << host.stopped[0];
+        vm.newFrame();
+        ActionAssembler next;
+        next.push("next").op(op::Trace);
+        EXPECT_TRUE(vm.runActions(next.build(), root));
+        EXPECT_EQ(host.traces, (std::vector<std::string>{"tick", "next"}));
+    }
+}
+
+// The hostile case of a few slow actions: each copies a mebibyte, so counting actions alone
+// would let the loop run for thousands of rounds between two readings of the clock.
+TEST(AvmBudgets, CopyingTextReadsTheClockWithinFewActions) {
+    TickingHost host;
+    swf::avm::Interpreter vm(host, 6, swf::avm::Limits{.clock = host.clock()});
+    auto root = std::make_shared<avmtest::FakeClip>("", host.log);
+    host.levels[0] = root;
+    ActionAssembler a;
+    buildString(a, 20);  // 1 MiB
+    a.push("rounds").push(0).op(op::SetVariable).push("tick").op(op::Trace);
+    a.label("copy").push("t").push("s").op(op::GetVariable).push("s").op(op::GetVariable);
+    a.op(op::Add2).op(op::SetVariable);
+    a.push("rounds").push("rounds").op(op::GetVariable).op(op::Increment).op(op::SetVariable);
+    a.jump("copy");
+    EXPECT_FALSE(vm.runActions(a.build(), root));
+    ASSERT_EQ(host.stopped.size(), 1u);
+    EXPECT_NE(host.stopped[0].find("longer than 15 s"), std::string::npos) << host.stopped[0];
+    const double rounds = vm.toNumber(vm.getMember(vm.clipObject(root), "rounds"));
+    EXPECT_GT(rounds, 0);
+    EXPECT_LT(rounds, 100);  // 2 MiB copied per round: about one reading per round
+}
+
+TEST(AvmBudgets, ScriptLimitsValuesBecomeTheInterpretersLimits) {
+    using std::chrono::seconds;
+    struct Case {
+        uint16_t depth, timeout;
+        int callDepth;
+        std::chrono::milliseconds frameTime;
+    };
+    const std::vector<Case> cases = {
+        {10, 1, 10, seconds(1)},
+        {256, 15, 256, seconds(15)},
+        {65535, 20, swf::avm::Limits::kMaxCallDepth, seconds(20)},
+        {100, 0, 100, seconds(15)},     // no time-out given: the default
+        {100, 3600, 100, seconds(60)},  // an hour holds the player for a minute at most
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.depth) + " " + std::to_string(c.timeout));
+        const auto limits = swf::avm::Limits::fromScriptLimits(c.depth, c.timeout);
+        EXPECT_EQ(limits.maxCallDepth, c.callDepth);
+        EXPECT_EQ(limits.frameTime, c.frameTime);
+    }
+}
+
+TEST(AvmBudgets, TheScriptLimitsTagSetsTheRecursionDepthOfTheMovie) {
+    struct Case {
+        uint8_t depth[2], timeout[2];
+        const char* reached;
+        std::chrono::milliseconds frameTime;
+    };
+    const std::vector<Case> cases = {
+        {{10, 0}, {2, 0}, "10", std::chrono::seconds(2)},
+        // As deep as the native stack is trusted with, and not deeper.
+        {{0xFF, 0xFF}, {15, 0}, "1000", std::chrono::seconds(15)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reached);
+        builder::MovieBuilder m({.version = 7});
+        m.rawTag(65, {c.depth[0], c.depth[1], c.timeout[0], c.timeout[1]});
+        ActionAssembler f;  // depth = depth + 1; f()
+        f.push("depth").push("depth").op(op::GetVariable).op(op::Increment).op(op::SetVariable);
+        f.push(0).push("f").op(op::CallFunction);
+        ActionAssembler recurse, report;
+        recurse.push("depth").push(0).op(op::SetVariable).defineFunction("f", {}, f);
+        recurse.push(0).push("f").op(op::CallFunction);
+        report.push("depth").op(op::GetVariable).op(op::Trace);
+        builder::addDoAction(m, recurse);
+        builder::addDoAction(m, report);
+        m.showFrame();
+        auto player = swf::Player::load(m.build());
+        ASSERT_TRUE(player->movie().scriptLimits());
+        EXPECT_EQ(player->movie().scriptLimits()->maxRecursionDepth,
+                  c.depth[0] | (c.depth[1] << 8));
+        EXPECT_EQ(player->movie().scriptLimits()->timeoutSeconds,
+                  c.timeout[0] | (c.timeout[1] << 8));
+        swf::avm::TimelineHost scripts(*player);
+        std::vector<std::string> traces;
+        scripts.onTrace = [&](const std::string& t) { traces.push_back(t); };
+        scripts.runQueuedScripts();
+        EXPECT_EQ(traces, (std::vector<std::string>{c.reached}));
+        EXPECT_EQ(scripts.interpreter().limits().frameTime, c.frameTime);
     }
 }
 

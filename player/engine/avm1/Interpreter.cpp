@@ -1,7 +1,9 @@
 #include "avm1/Interpreter.h"
 
+#include <algorithm>
 #include <iostream>
 #include <new>
+#include <sstream>
 #include <stdexcept>
 
 #include "avm1/Activation.h"
@@ -12,27 +14,79 @@ void Host::scriptStopped(const std::string& reason) {
     std::cerr << "swfshell: " << reason << '\n';
 }
 
+namespace {
+// Actions (or units of built-in work) between two readings of the clock: a few microseconds of
+// work for the cheapest actions, so reading the clock costs nothing that shows.
+constexpr size_t kWorkPerClockReading = 4096;
+}  // namespace
+
+Limits Limits::fromScriptLimits(uint16_t maxRecursionDepth, uint16_t timeoutSeconds) {
+    Limits limits;
+    limits.maxCallDepth = std::min<int>(maxRecursionDepth, kMaxCallDepth);
+    if (timeoutSeconds > 0)
+        limits.frameTime = std::min<std::chrono::milliseconds>(std::chrono::seconds(timeoutSeconds),
+                                                               kMaxFrameTime);
+    return limits;
+}
+
 Interpreter::Interpreter(Host& host, int swfVersion, Limits limits)
-    : host_(host), version_(swfVersion), limits_(limits), globalRegisters_(4) {
-    budget_ = limits_.actionsPerFrame;
+    : host_(host), version_(swfVersion), limits_(std::move(limits)), globalRegisters_(4) {
+    actionsLeft_ = limits_.actionsPerFrame;
     installBuiltins();
 }
 
 Interpreter::~Interpreter() = default;
 
 void Interpreter::newFrame() {
-    budget_ = limits_.actionsPerFrame;
+    actionsLeft_ = limits_.actionsPerFrame;
+    frameUsed_ = {};
+    frameSpent_ = false;
     budgetReported_ = false;
 }
 
+std::chrono::steady_clock::time_point Interpreter::now() const {
+    return limits_.clock ? limits_.clock() : std::chrono::steady_clock::now();
+}
+
+bool Interpreter::startScriptClock() {
+    if (frameSpent_ || frameUsed_ >= limits_.frameTime) return false;
+    scriptStart_ = now();
+    deadline_ = scriptStart_ + (limits_.frameTime - frameUsed_);
+    workSinceClock_ = 0;
+    return true;
+}
+
+void Interpreter::stopScriptClock() {
+    frameUsed_ += now() - scriptStart_;
+}
+
+void Interpreter::stopForTime() {
+    frameSpent_ = true;
+    const auto seconds = std::chrono::duration<double>(limits_.frameTime).count();
+    std::ostringstream text;
+    text << "script stopped: the frame's scripts ran longer than " << seconds << " s";
+    throw ScriptAbort{text.str()};
+}
+
 void Interpreter::spend() {
-    if (--budget_ < 0) throw ScriptAbort{"script stopped: action budget of the frame spent"};
+    if (limits_.actionsPerFrame > 0 && --actionsLeft_ < 0) {
+        frameSpent_ = true;
+        throw ScriptAbort{"script stopped: action budget of the frame spent"};
+    }
+    spendWork(1);
+}
+
+void Interpreter::spendWork(size_t units) {
+    workSinceClock_ += units;
+    if (workSinceClock_ < kWorkPerClockReading || entryDepth_ == 0) return;
+    workSinceClock_ = 0;
+    if (frameSpent_ || now() >= deadline_) stopForTime();
 }
 
 bool Interpreter::guarded(const std::string& what, const std::function<void()>& body) {
-    if (entryDepth_ == 0 && budget_ <= 0) {
-        if (!budgetReported_)
-            host_.scriptStopped("script skipped: action budget of the frame spent");
+    const bool outermost = entryDepth_ == 0;
+    if (frameSpent_ || (outermost && !startScriptClock())) {
+        if (!budgetReported_) host_.scriptStopped("script skipped: the frame's budget is spent");
         budgetReported_ = true;
         return false;
     }
@@ -45,8 +99,9 @@ bool Interpreter::guarded(const std::string& what, const std::function<void()>& 
         body();
     } catch (const ScriptAbort& e) {
         ok = false;
-        if (!(budget_ < 0 && budgetReported_)) host_.scriptStopped(e.reason + " (" + what + ")");
-        if (budget_ < 0) budgetReported_ = true;
+        // A spent frame stops every script still running in it; the first one says why.
+        if (!(frameSpent_ && budgetReported_)) host_.scriptStopped(e.reason + " (" + what + ")");
+        if (frameSpent_) budgetReported_ = true;
     } catch (const ScriptThrow& t) {
         ok = false;
         (void)t;
@@ -62,6 +117,7 @@ bool Interpreter::guarded(const std::string& what, const std::function<void()>& 
         host_.scriptStopped("script stopped: out of memory (" + what + ")");
     }
     --entryDepth_;
+    if (outermost) stopScriptClock();
     callDepth_ = savedDepth;
     stackBase_ = savedBase;
     if (stack_.size() > savedSize || entryDepth_ == 0)

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iostream>
 
+#include "model/Movie.h"
 #include "stage/Player.h"
 #include "stage/SpriteInstance.h"
 
@@ -164,10 +165,17 @@ private:
     bool caseSensitive_;
 };
 
+Limits scriptLimitsOf(const Movie& movie) {
+    const auto& tag = movie.scriptLimits();
+    return tag ? Limits::fromScriptLimits(tag->maxRecursionDepth, tag->timeoutSeconds) : Limits{};
+}
+
 }  // namespace
 
 TimelineHost::TimelineHost(Player& player)
-    : player_(player), vm_(std::make_unique<Interpreter>(*this, player.movie().version())) {
+    : player_(player),
+      vm_(std::make_unique<Interpreter>(*this, player.movie().version(),
+                                        scriptLimitsOf(player.movie()))) {
     player_.onScripts = [this](Player&) { runTick(); };
     player_.onButtonActions = [this](std::span<const uint8_t> actions, SpriteInstance& parent) {
         runButtonActions(actions, parent);

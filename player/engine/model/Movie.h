@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -37,6 +38,12 @@ struct Character {
     std::shared_ptr<const MorphShape> morph{};
 };
 
+// What a ScriptLimits tag asks of the script machine.
+struct ScriptLimits {
+    uint16_t maxRecursionDepth = 256;
+    uint16_t timeoutSeconds = 15;
+};
+
 class Movie {
 public:
     // Reads the tags of a parsed file. A file damaged after its first frame reads up to the
@@ -57,6 +64,8 @@ public:
     const std::map<std::string, uint16_t>& exports() const { return exports_; }
     // True when the file declares scripts for the newer engine: its actions are not to be run.
     bool usesNewerScriptEngine() const { return newerScriptEngine_; }
+    // The movie's ScriptLimits tag, when it has one.
+    const std::optional<ScriptLimits>& scriptLimits() const { return scriptLimits_; }
     // Why reading stopped early, naming the tag and offset; empty when the file read to its end.
     const std::string& damage() const { return damage_; }
 
@@ -70,6 +79,7 @@ private:
     std::unordered_map<uint16_t, Character> dictionary_;
     std::map<std::string, uint16_t> exports_;
     bool newerScriptEngine_ = false;
+    std::optional<ScriptLimits> scriptLimits_;
     std::string damage_;
 };
 

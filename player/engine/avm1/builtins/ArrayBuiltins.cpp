@@ -25,11 +25,13 @@ std::string join(Interpreter& vm, ArrayObject& a, const std::string& sep) {
     for (size_t i = 0; i < a.elements.size(); ++i) {
         if (i) out += sep;
         const Value& e = a.elements[i];
+        const size_t before = out.size();
         if (!e.isNullish())
             out += vm.toString(e);
         else if (vm.version() >= 7 || e.isNull())
             out += e.isNull() ? "null" : "undefined";
         vm.checkStringSize(out.size());
+        vm.spendCopy(out.size() - before);
     }
     return out;
 }
@@ -73,6 +75,7 @@ Value finishSort(Interpreter& vm, ArrayObject& a, const std::function<int(size_t
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     const bool descending = options & Descending;
     mergeSort(order, [&](size_t x, size_t y) {
+        vm.spendWork(1);
         const int c = compare(x, y);
         return descending ? c > 0 : c < 0;
     });
