@@ -202,4 +202,119 @@ TEST(AvmBudgets, TheScriptLimitsTagSetsTheRecursionDepthOfTheMovie) {
     }
 }
 
+// An array `a` of `count` objects whose keys `k` are a permutation of 1000000 + 0..count-1, and
+// an array `b` of wrappers {key: element}. The elements' toString (function() { conversions++;
+// return this.k; }) counts the conversions in _root.conversions.
+void buildCountedElements(ActionAssembler& a, int count) {
+    ActionAssembler toString;
+    toString.push("conversions").push("conversions").op(op::GetVariable).op(op::Increment);
+    toString.op(op::SetVariable);
+    toString.push("this").op(op::GetVariable).push("k").op(op::GetMember).op(op::Return);
+    auto newObject = [&](const char* var, const char* ctor) {
+        a.push(var).push(0).push(ctor).op(op::NewObject).op(op::SetVariable);
+    };
+    auto get = [&](const char* var) -> ActionAssembler& { return a.push(var).op(op::GetVariable); };
+    newObject("proto", "Object");
+    get("proto").push("toString").defineFunction("", {}, toString).op(op::SetMember);
+    newObject("a", "Array");
+    newObject("b", "Array");
+    a.push("i").push(0).op(op::SetVariable);
+    a.label("fill");
+    newObject("e", "Object");
+    get("e").push("__proto__");
+    get("proto").op(op::SetMember);
+    get("e").push("k");
+    get("i").push(7919).op(op::Multiply).push(count).op(op::Modulo).push(1000000).op(op::Add2);
+    a.op(op::SetMember);
+    newObject("o", "Object");
+    get("o").push("key");
+    get("e").op(op::SetMember);
+    get("e").push(1);
+    get("a").push("push").op(op::CallMethod).op(op::Pop);
+    get("o").push(1);
+    get("b").push("push").op(op::CallMethod).op(op::Pop);
+    a.push("i");
+    get("i").op(op::Increment).op(op::SetVariable);
+    get("i").push(count).op(op::Less2).branchIfTrue("fill");
+    a.push("conversions").push(0).op(op::SetVariable);
+}
+
+// The key of each element of the array `name`, reached through `path` (member names).
+std::vector<double> keysOf(avmtest::Harness& h, const std::string& name,
+                           const std::vector<std::string>& path) {
+    std::vector<double> keys;
+    auto* array = dynamic_cast<swf::avm::ArrayObject*>(h.value(name).asObject());
+    if (!array) return keys;
+    for (swf::avm::Value e : array->elements) {
+        for (const auto& member : path) e = h.vm.getMember(e, member);
+        keys.push_back(h.vm.toNumber(e));
+    }
+    return keys;
+}
+
+TEST(AvmBudgets, SortsConvertEachElementOnceAndStillSort) {
+    constexpr int kCount = 500;
+    struct Case {
+        const char* name;
+        std::function<void(ActionAssembler&)> sort;
+        const char* array;
+        std::vector<std::string> path;
+        bool descending;
+    };
+    const std::vector<Case> cases = {
+        {"sort", [](ActionAssembler& a) { callMethod(a, "a", "sort", 0); }, "a", {"k"}, false},
+        {"sort case-insensitive descending",
+         [](ActionAssembler& a) { callMethod(a.push(1 | 2), "a", "sort", 1); },
+         "a",
+         {"k"},
+         true},
+        {"sort numeric",
+         [](ActionAssembler& a) { callMethod(a.push(16), "a", "sort", 1); },
+         "a",
+         {"k"},
+         false},
+        {"sortOn",
+         [](ActionAssembler& a) { callMethod(a.push("key"), "b", "sortOn", 1); },
+         "b",
+         {"key", "k"},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        avmtest::Harness h(6);
+        ActionAssembler a;
+        buildCountedElements(a, kCount);
+        c.sort(a);
+        a.op(op::Pop);
+        ASSERT_TRUE(h.run(a)) << (h.host.stopped.empty() ? "" : h.host.stopped[0]);
+        EXPECT_EQ(h.var("conversions"), std::to_string(kCount));
+        std::vector<double> expected;
+        for (int i = 0; i < kCount; ++i) expected.push_back(1000000 + i);
+        if (c.descending) std::reverse(expected.begin(), expected.end());
+        EXPECT_EQ(keysOf(h, c.array, c.path), expected);
+    }
+}
+
+TEST(AvmBudgets, SortingComparesOnlyNLogNTimes) {
+    constexpr int kCount = 1000;
+    avmtest::Harness h(6);
+    ActionAssembler compare, a;  // function(x, y) { comparisons++; return x.k - y.k; }
+    compare.push("comparisons").push("comparisons").op(op::GetVariable).op(op::Increment);
+    compare.op(op::SetVariable);
+    compare.push("x").op(op::GetVariable).push("k").op(op::GetMember);
+    compare.push("y").op(op::GetVariable).push("k").op(op::GetMember).op(op::Subtract);
+    compare.op(op::Return);
+    buildCountedElements(a, kCount);
+    a.push("comparisons").push(0).op(op::SetVariable);
+    a.defineFunction("", {"x", "y"}, compare);
+    callMethod(a, "a", "sort", 1).op(op::Pop);
+    ASSERT_TRUE(h.run(a)) << (h.host.stopped.empty() ? "" : h.host.stopped[0]);
+    const double comparisons = h.vm.toNumber(h.value("comparisons"));
+    EXPECT_GT(comparisons, kCount - 1);
+    EXPECT_LE(comparisons, kCount * 10);  // n log2 n, log2 1000 < 10
+    std::vector<double> expected;
+    for (int i = 0; i < kCount; ++i) expected.push_back(1000000 + i);
+    EXPECT_EQ(keysOf(h, "a", {"k"}), expected);
+}
+
 }  // namespace
