@@ -317,4 +317,142 @@ TEST(AvmBudgets, SortingComparesOnlyNLogNTimes) {
     EXPECT_EQ(keysOf(h, "a", {"k"}), expected);
 }
 
+// The hostile case of strings kept in an array: s is 8 MiB, pushed into an array for ever.
+TEST(AvmBudgets, StringsKeptInAnArrayStopAtTheHeapBudgetAndComeBackWhenDropped) {
+    constexpr size_t kBudget = size_t{64} << 20;
+    avmtest::Harness h(6, swf::avm::Limits{.heapBytes = kBudget});
+    ASSERT_TRUE(h.run(ActionAssembler()));
+    const size_t baseline = h.vm.heapBytes();
+    ActionAssembler a;
+    buildString(a, 23);  // 8 MiB
+    a.push("a").push(0).push("Array").op(op::NewObject).op(op::SetVariable);
+    a.label("keep").push("s").op(op::GetVariable);
+    callMethod(a, "a", "push", 1).op(op::Pop).jump("keep");
+    EXPECT_FALSE(h.run(a));
+    ASSERT_EQ(h.host.stopped.size(), 1u);
+    EXPECT_NE(h.host.stopped[0].find("budget of 64 MiB"), std::string::npos) << h.host.stopped[0];
+    EXPECT_LE(h.vm.heapBytes(), kBudget);
+    EXPECT_GT(h.vm.heapBytes(), kBudget / 2);
+
+    // The next frame drops the array: its memory is back at once.
+    h.vm.newFrame();
+    ActionAssembler drop;
+    drop.push("a").op(op::Delete2).op(op::Pop).push("s").op(op::Delete2).op(op::Pop);
+    drop.push("dropped").op(op::Trace);
+    EXPECT_TRUE(h.run(drop));
+    EXPECT_EQ(h.traceText(), "dropped");
+    EXPECT_LT(h.vm.heapBytes(), baseline + (size_t{1} << 20));
+}
+
+// The hostile case of functions defined in a loop: each is a cycle (the function and its
+// prototype), so the loop fills the heap with garbage that only the collector frees. The
+// heap budget reclaims it in the middle of the frame; the loop ends by its action count.
+TEST(AvmBudgets, FunctionsDefinedInALoopAreReclaimedWithinTheFrame) {
+    constexpr size_t kBudget = size_t{4} << 20;
+    avmtest::Harness h(6, swf::avm::Limits{.actionsPerFrame = 400'000, .heapBytes = kBudget});
+    ActionAssembler body;
+    body.push("n").op(op::GetVariable).op(op::Return);
+    ActionAssembler a;
+    a.label("define").push("f").defineFunction("", {"n"}, body).op(op::SetVariable).jump("define");
+    EXPECT_FALSE(h.run(a));
+    ASSERT_EQ(h.host.stopped.size(), 1u);
+    EXPECT_NE(h.host.stopped[0].find("action budget"), std::string::npos) << h.host.stopped[0];
+    EXPECT_LE(h.vm.heapBytes(), kBudget);
+}
+
+// Cycles of each kind a movie makes, made and dropped: the collector frees every object the
+// first script made.
+TEST(AvmBudgets, CyclesAreReclaimedOnceTheMovieDropsThem) {
+    struct Case {
+        const char* name;
+        std::function<void(ActionAssembler&)> make;
+    };
+    ActionAssembler empty, returnSelf, makeClosure;
+    returnSelf.push("self").op(op::GetVariable).op(op::Return);
+    // function make() { var self = function() { return self; }; return self; }
+    makeClosure.push("self").defineFunction("", {}, returnSelf).op(op::DefineLocal);
+    makeClosure.push("self").op(op::GetVariable).op(op::Return);
+    const std::vector<Case> cases = {
+        {"a function and its prototype",
+         [&](ActionAssembler& a) {
+             a.push("x").defineFunction("", {}, empty).op(op::SetVariable);
+         }},
+        {"a closure over its own activation",
+         [&](ActionAssembler& a) {
+             a.defineFunction("make", {}, makeClosure).push("x").push(0).push("make");
+             a.op(op::CallFunction).op(op::SetVariable).push("make").op(op::Delete2).op(op::Pop);
+         }},
+        {"objects pointing at each other",
+         [](ActionAssembler& a) {
+             a.push("x").push(0).push("Object").op(op::NewObject).op(op::SetVariable);
+             a.push("y").push(0).push("Array").op(op::NewObject).op(op::SetVariable);
+             a.push("x").op(op::GetVariable).push("y").push("y").op(op::GetVariable);
+             a.op(op::SetMember);
+             a.push("y").op(op::GetVariable).push(0).push("x").op(op::GetVariable);
+             a.op(op::SetMember);
+             a.push("y").op(op::Delete2).op(op::Pop);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        avmtest::Harness h(6);
+        ASSERT_TRUE(h.run(ActionAssembler()));
+        h.vm.collectGarbage();
+        const size_t baseline = h.vm.aliveObjects();
+        ActionAssembler make, drop;
+        c.make(make);
+        drop.push("x").op(op::Delete2).op(op::Pop);
+        ASSERT_TRUE(h.run(make));
+        ASSERT_TRUE(h.run(drop));
+        EXPECT_GT(h.vm.aliveObjects(), baseline);  // a cycle: counting references alone keeps it
+        EXPECT_GT(h.vm.collectGarbage(), 0u);
+        EXPECT_EQ(h.vm.aliveObjects(), baseline);
+    }
+}
+
+TEST(AvmBudgets, AClipAndItsHandlerGoTogetherWhenTheClipIsGone) {
+    avmtest::Harness h(6);
+    auto child = h.root->add("child");
+    ASSERT_TRUE(h.run(ActionAssembler()));
+    h.vm.collectGarbage();
+    const size_t baseline = h.vm.aliveObjects();
+    ActionAssembler handler, a;  // child.onEnterFrame = function() { return this; }
+    handler.push("this").op(op::GetVariable).op(op::Return);
+    a.push("child").op(op::GetVariable).push("onEnterFrame").defineFunction("", {}, handler);
+    a.op(op::SetMember);
+    ASSERT_TRUE(h.run(a));
+    h.vm.collectGarbage();
+    EXPECT_GT(h.vm.aliveObjects(), baseline);  // the clip is alive: so is its handler
+    h.root->removeChild(child.get());
+    child.reset();
+    EXPECT_GT(h.vm.collectGarbage(), 0u);
+    EXPECT_EQ(h.vm.aliveObjects(), baseline);
+}
+
+// A movie that makes and drops closures every frame keeps a flat heap: the collection at the
+// frame boundary takes back what the frames before made.
+TEST(AvmBudgets, AClosurePerFrameKeepsTheHeapFlat) {
+    avmtest::Harness h(6);
+    ActionAssembler counter, make, frame;
+    counter.push("n").push("n").op(op::GetVariable).op(op::Increment).op(op::SetVariable);
+    counter.push("n").op(op::GetVariable).op(op::Return);
+    make.push("n").push(0).op(op::DefineLocal).defineFunction("", {}, counter).op(op::Return);
+    // for (i = 0; i < 500; i++) { c = make(); c(); }
+    frame.defineFunction("make", {}, make).push("i").push(0).op(op::SetVariable);
+    frame.label("loop").push("c").push(0).push("make").op(op::CallFunction).op(op::SetVariable);
+    frame.push(0).push("c").op(op::CallFunction).op(op::Pop);
+    frame.push("i").push("i").op(op::GetVariable).op(op::Increment).op(op::SetVariable);
+    frame.push("i").op(op::GetVariable).push(500).op(op::Less2).branchIfTrue("loop");
+    std::vector<size_t> alive;
+    for (int f = 0; f < 40; ++f) {
+        h.vm.newFrame();
+        ASSERT_TRUE(h.run(frame));
+        alive.push_back(h.vm.aliveObjects());
+    }
+    // 500 closures a frame make about 2500 objects; without the collector 40 frames keep them all.
+    const size_t firstPeak = *std::max_element(alive.begin(), alive.begin() + 10);
+    const size_t laterPeak = *std::max_element(alive.begin() + 10, alive.end());
+    EXPECT_LE(laterPeak, firstPeak + firstPeak / 10);
+}
+
 }  // namespace

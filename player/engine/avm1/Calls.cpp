@@ -22,6 +22,15 @@ enum Function2Flag : uint16_t {
 class SuperObject : public FunctionObject {
 public:
     using FunctionObject::FunctionObject;
+    void forEachHeld(const std::function<void(const ObjectPtr&)>& visit) const override {
+        FunctionObject::forEachHeld(visit);
+        if (self.isObject()) visit(self.object());
+    }
+    void releaseHeld() override {
+        FunctionObject::releaseHeld();
+        const Value gone = std::move(self);
+        self = Value();
+    }
     Value self;
 };
 
@@ -136,7 +145,7 @@ Value Interpreter::invokeScript(const FunctionObject& fn, const ScriptFunction& 
     act.inFunction = true;
     act.scope = sf.scope;
     if (act.scope.empty()) act.scope.push_back(act.target ? clipObject(act.target) : global_);
-    act.locals = std::make_shared<Object>(caseSensitive(), nullptr);
+    act.locals = track(std::make_shared<Object>(caseSensitive(), nullptr));
     act.scope.push_back(act.locals);
     act.ownRegisters.resize(sf.isFunction2 ? std::max<size_t>(sf.registerCount, 1) : 4);
     act.registers = &act.ownRegisters;
@@ -147,7 +156,7 @@ Value Interpreter::invokeScript(const FunctionObject& fn, const ScriptFunction& 
     arguments->put("caller", Value(), DontEnum);
 
     auto makeSuper = [&] {
-        auto s = std::make_shared<SuperObject>(caseSensitive(), nullptr);
+        auto s = track(std::make_shared<SuperObject>(caseSensitive(), nullptr));
         s->self = act.self;
         const Value selfProto = act.self.isObject() ? Value(act.self.object()->proto()) : Value();
         const Value parentProto =
@@ -241,7 +250,7 @@ Interpreter::Completion Interpreter::doDefineFunction(Activation& act, const Act
     sf->scope = act.scope;
     pc += codeSize;
 
-    auto fn = std::make_shared<FunctionObject>(caseSensitive(), protos_.function);
+    auto fn = track(std::make_shared<FunctionObject>(caseSensitive(), protos_.function));
     fn->script = std::move(sf);
     ObjectPtr proto = newObject();
     proto->put("constructor", Value(ObjectPtr(fn)), DontEnum);

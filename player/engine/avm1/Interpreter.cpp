@@ -35,9 +35,19 @@ Interpreter::Interpreter(Host& host, int swfVersion, Limits limits)
     installBuiltins();
 }
 
-Interpreter::~Interpreter() = default;
+Interpreter::~Interpreter() {
+    // Cycles among the objects would outlive the interpreter otherwise.
+    heap_.releaseAll();
+}
 
 void Interpreter::newFrame() {
+    // Between frames no script runs: the time to reclaim cycles, once enough objects were made
+    // for it to be worth a walk over all of them.
+    constexpr size_t kObjectsBetweenCollections = 4096;
+    if (entryDepth_ == 0 &&
+        heap_.madeSinceCollection() >=
+            std::max(kObjectsBetweenCollections, heap_.aliveAfterCollection() / 2))
+        collectGarbage();
     actionsLeft_ = limits_.actionsPerFrame;
     frameUsed_ = {};
     frameSpent_ = false;
@@ -81,6 +91,36 @@ void Interpreter::spendWork(size_t units) {
     if (workSinceClock_ < kWorkPerClockReading || entryDepth_ == 0) return;
     workSinceClock_ = 0;
     if (frameSpent_ || now() >= deadline_) stopForTime();
+}
+
+size_t Interpreter::heapBytes() const {
+    return heap_.measure({stack_, globalRegisters_});
+}
+
+size_t Interpreter::collectGarbage() {
+    const size_t freed = heap_.collect();
+    heapMeasured_ = heapBytes();
+    heapCharged_ = 0;
+    return freed;
+}
+
+void Interpreter::chargeValues(std::span<const Value> values) {
+    size_t bytes = values.size() * sizeof(Value);
+    for (const Value& v : values) bytes += Heap::bytesOf(v);
+    charge(bytes);
+}
+
+void Interpreter::remeasureHeap(size_t bytes) {
+    heapCharged_ = 0;
+    heapMeasured_ = heapBytes();
+    spendWork(heap_.trackedCount());
+    if (heapMeasured_ + bytes > limits_.heapBytes) collectGarbage();
+    // Outside a script (the timeline asking for a clip's object) nothing could catch the stop;
+    // the next script pays instead.
+    if (heapMeasured_ + bytes > limits_.heapBytes && entryDepth_ > 0)
+        throw ScriptAbort{"script stopped: script memory would pass its budget of " +
+                          std::to_string(limits_.heapBytes >> 20) + " MiB"};
+    heapCharged_ = bytes;
 }
 
 bool Interpreter::guarded(const std::string& what, const std::function<void()>& body) {
@@ -168,6 +208,7 @@ Value Interpreter::callMethod(const Value& self, std::string_view name, std::vec
 
 void Interpreter::push(Value v) {
     if (stack_.size() >= limits_.maxStack) throw ScriptAbort{"script stopped: stack overflow"};
+    charge(sizeof(Value) + Heap::bytesOf(v));
     stack_.push_back(std::move(v));
 }
 

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "avm1/ActionReader.h"
+#include "avm1/Heap.h"
 #include "avm1/Host.h"
 #include "avm1/Object.h"
 #include "avm1/Value.h"
@@ -40,6 +41,9 @@ struct Limits {
     int maxCallDepth = 256;
     size_t maxStack = 1u << 16;
     size_t maxStringBytes = 1u << 24;
+    // What the script objects, the stack and the registers may hold together. Movies of these
+    // versions hold a few mebibytes at most; the budget leaves room for unusual ones.
+    size_t heapBytes = size_t{256} << 20;
     // The clock the time budget reads; the steady clock when unset.
     Clock clock{};
 
@@ -76,6 +80,24 @@ public:
                      const std::shared_ptr<Clip>& target = nullptr);
     // Starts a new frame's time (and action) budget.
     void newFrame();
+
+    // --- Memory --------------------------------------------------------------------------
+    // Counts `bytes` a script is about to hold against the heap budget. When the estimate
+    // passes the budget the heap is measured (and its cycles reclaimed); a script whose request
+    // would still pass it is stopped.
+    void charge(size_t bytes) {
+        heapCharged_ += bytes;
+        if (heapMeasured_ + heapCharged_ > limits_.heapBytes) remeasureHeap(bytes);
+    }
+    // charge() for values about to be copied into an object.
+    void chargeValues(std::span<const Value> values);
+    // Bytes the script objects, the stack and the registers hold now.
+    size_t heapBytes() const;
+    // Reclaims the cycles of objects nothing reaches any more (newFrame does so once enough
+    // objects were made); returns how many objects were freed.
+    size_t collectGarbage();
+    // Script objects alive now.
+    size_t aliveObjects() const { return heap_.aliveCount(); }
 
     // Action codes met that these versions do not define, with how often.
     const std::map<uint8_t, int>& unknownActions() const { return unknownActions_; }
@@ -187,6 +209,12 @@ private:
     Value& top();
 
     void installBuiltins();
+    template <typename T>
+    std::shared_ptr<T> track(std::shared_ptr<T> object) {
+        charge(Heap::kObjectBytes);
+        return heap_.track(std::move(object));
+    }
+    void remeasureHeap(size_t bytes);
     void spend();
     std::chrono::steady_clock::time_point now() const;
     // Starts and ends the clock of an outermost script; false when the frame's time is spent.
@@ -197,6 +225,10 @@ private:
     Host& host_;
     int version_;
     Limits limits_;
+    Heap heap_;
+    // The heap's size at its last measurement, and what scripts asked for since.
+    size_t heapMeasured_ = 0;
+    size_t heapCharged_ = 0;
     std::vector<Value> stack_;
     size_t stackBase_ = 0;
     std::vector<Value> globalRegisters_;

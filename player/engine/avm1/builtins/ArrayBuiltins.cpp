@@ -121,7 +121,10 @@ void installArray(Interpreter& vm) {
         auto a = vm.newArray();
         if (args.size() == 1 && args[0].isNumber()) {
             const double n = args[0].number();
-            if (n >= 0 && n <= double(ArrayObject::kMaxLength)) a->resize(static_cast<size_t>(n));
+            if (n >= 0 && n <= double(ArrayObject::kMaxLength)) {
+                vm.charge(static_cast<size_t>(n) * sizeof(Value));
+                a->resize(static_cast<size_t>(n));
+            }
         } else {
             a->elements.assign(args.begin(), args.end());
         }
@@ -188,6 +191,7 @@ void installArray(Interpreter& vm) {
         auto* a = self(s);
         auto out = vm.newArray(a ? a->elements : std::vector<Value>{});
         for (const auto& v : args) {
+            if (auto* other = self(v)) vm.chargeValues(other->elements);
             if (auto* other = self(v))
                 out->elements.insert(out->elements.end(), other->elements.begin(),
                                      other->elements.end());
@@ -238,6 +242,7 @@ void installArray(Interpreter& vm) {
         } else if (!arg(args, 0).isUndefined()) {
             options = toUint32(vm.toNumber(args[0]));
         }
+        vm.chargeValues(a->elements);
         const std::vector<Value> elems = a->elements;
         if (fn.isObject()) {
             auto compare = [&](size_t x, size_t y) -> int {
@@ -270,6 +275,7 @@ void installArray(Interpreter& vm) {
             fields.push_back(vm.toString(arg(args, 0)));
             fieldOptions.push_back(common);
         }
+        vm.chargeValues(a->elements);
         const std::vector<Value> elems = a->elements;
         std::vector<std::vector<SortKey>> keys(fields.size());
         for (size_t f = 0; f < fields.size(); ++f) {

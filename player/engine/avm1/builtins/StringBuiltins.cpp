@@ -166,6 +166,7 @@ void installString(Interpreter& vm) {
                 std::clamp(toInteger(limitArg), 0.0, double(ArrayObject::kMaxLength)));
             auto add = [&](size_t from, size_t to) {
                 vm.spendWork(1 + (to - from) / 1024);
+                vm.charge(sizeof(Value) + (to - from) * (t.utf8 ? 4 : 1));
                 if (out->elements.size() < limit)
                     out->elements.push_back(Value(encodeChars(t.chars, from, to - from, t.utf8)));
             };
