@@ -165,16 +165,17 @@ TEST(AvmBudgets, ScriptLimitsValuesBecomeTheInterpretersLimits) {
 TEST(AvmBudgets, TheScriptLimitsTagSetsTheRecursionDepthOfTheMovie) {
     struct Case {
         uint8_t depth[2], timeout[2];
-        const char* reached;
+        int minReached, maxReached;
         std::chrono::milliseconds frameTime;
     };
     const std::vector<Case> cases = {
-        {{10, 0}, {2, 0}, "10", std::chrono::seconds(2)},
-        // As deep as the native stack is trusted with, and not deeper.
-        {{0xFF, 0xFF}, {15, 0}, "1000", std::chrono::seconds(15)},
+        {{10, 0}, {2, 0}, 10, 10, std::chrono::seconds(2)},
+        // Deeper than the default, never deeper than 1000 levels nor than the native stack holds
+        // (in a debug or sanitizer build that comes first).
+        {{0xFF, 0xFF}, {15, 0}, 100, 1000, std::chrono::seconds(15)},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.reached);
+        SCOPED_TRACE(c.maxReached);
         builder::MovieBuilder m({.version = 7});
         m.rawTag(65, {c.depth[0], c.depth[1], c.timeout[0], c.timeout[1]});
         ActionAssembler f;  // depth = depth + 1; f()
@@ -197,7 +198,10 @@ TEST(AvmBudgets, TheScriptLimitsTagSetsTheRecursionDepthOfTheMovie) {
         std::vector<std::string> traces;
         scripts.onTrace = [&](const std::string& t) { traces.push_back(t); };
         scripts.runQueuedScripts();
-        EXPECT_EQ(traces, (std::vector<std::string>{c.reached}));
+        ASSERT_EQ(traces.size(), 1u);
+        const int reached = std::stoi(traces[0]);
+        EXPECT_GE(reached, c.minReached);
+        EXPECT_LE(reached, c.maxReached);
         EXPECT_EQ(scripts.interpreter().limits().frameTime, c.frameTime);
     }
 }

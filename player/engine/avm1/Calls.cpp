@@ -1,6 +1,7 @@
 // Functions: definition (DefineFunction, DefineFunction2), calls and construction, and the two
 // block statements With and Try.
 #include "avm1/Activation.h"
+#include "avm1/NativeStack.h"
 
 namespace swf::avm {
 
@@ -88,6 +89,9 @@ Value Interpreter::call(const Value& function, const Value& self, std::span<cons
     if (callDepth_ >= limits_.maxCallDepth)
         throw ScriptAbort{"script stopped: recursion deeper than " +
                           std::to_string(limits_.maxCallDepth)};
+    if (native_stack::usedByScripts() > native_stack::kScriptLimit)
+        throw ScriptAbort{"script stopped: recursion deeper than the native stack allows (" +
+                          std::to_string(callDepth_) + " calls)"};
     ++callDepth_;
     struct Depth {
         int& d;

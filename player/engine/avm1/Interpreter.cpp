@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "avm1/Activation.h"
+#include "avm1/NativeStack.h"
 
 namespace swf::avm {
 
@@ -133,6 +134,8 @@ bool Interpreter::guarded(const std::string& what, const std::function<void()>& 
     const size_t savedBase = stackBase_;
     const size_t savedSize = stack_.size();
     const int savedDepth = callDepth_;
+    const uintptr_t savedStackMark = native_stack::scriptBase;
+    if (native_stack::scriptBase == 0) native_stack::scriptBase = native_stack::here();
     ++entryDepth_;
     bool ok = true;
     try {
@@ -157,6 +160,7 @@ bool Interpreter::guarded(const std::string& what, const std::function<void()>& 
         host_.scriptStopped("script stopped: out of memory (" + what + ")");
     }
     --entryDepth_;
+    native_stack::scriptBase = savedStackMark;
     if (outermost) stopScriptClock();
     callDepth_ = savedDepth;
     stackBase_ = savedBase;
