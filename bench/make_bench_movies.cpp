@@ -2,6 +2,8 @@
 //   stopped.swf  a scene of shapes that stops on its first frame (idle cost with nothing to do)
 //   anim.swf     the same scene turning at 30 frames per second (idle cost while playing)
 //   big.swf      a 10 MiB movie, mostly bitmap data, for extraction and reading
+//   closures.swf a looping movie whose every frame makes and drops 2000 closures and as many
+//                pairs of objects pointing at each other (memory must stay flat)
 //
 //   make_bench_movies OUTPUT_FOLDER
 #include <zlib.h>
@@ -95,6 +97,31 @@ std::vector<uint8_t> bigMovie() {
     return m.build();
 }
 
+std::vector<uint8_t> closuresMovie() {
+    using builder::ActionAssembler;
+    namespace op = builder::op;
+    builder::MovieBuilder m({.version = 6, .width = kWidth, .height = kHeight, .frameRate = 30});
+    ActionAssembler counter, make, frame;
+    // function make() { var n = 0; return function() { return ++n; }; }
+    counter.push("n").push("n").op(op::GetVariable).op(op::Increment).op(op::SetVariable);
+    counter.push("n").op(op::GetVariable).op(op::Return);
+    make.push("n").push(0).op(op::DefineLocal).defineFunction("", {}, counter).op(op::Return);
+    // for (i = 0; i < 2000; i++) { c = make(); c(); a = {}; b = {}; a.b = b; b.a = a; }
+    frame.defineFunction("make", {}, make).push("i").push(0).op(op::SetVariable);
+    frame.label("loop").push("c").push(0).push("make").op(op::CallFunction).op(op::SetVariable);
+    frame.push(0).push("c").op(op::CallFunction).op(op::Pop);
+    for (const char* name : {"a", "b"})
+        frame.push(name).push(0).push("Object").op(op::NewObject).op(op::SetVariable);
+    frame.push("a").op(op::GetVariable).push("b").push("b").op(op::GetVariable).op(op::SetMember);
+    frame.push("b").op(op::GetVariable).push("a").push("a").op(op::GetVariable).op(op::SetMember);
+    frame.push("i").push("i").op(op::GetVariable).op(op::Increment).op(op::SetVariable);
+    frame.push("i").op(op::GetVariable).push(2000).op(op::Less2).branchIfTrue("loop");
+    builder::addDoAction(m, frame);
+    m.showFrame();
+    m.showFrame();
+    return m.build(builder::Compression::Zlib);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -105,6 +132,7 @@ int main(int argc, char** argv) {
     const std::string folder = argv[1];
     const bool ok = writeFile(folder + "/stopped.swf", stoppedMovie()) &&
                     writeFile(folder + "/anim.swf", animatedMovie()) &&
-                    writeFile(folder + "/big.swf", bigMovie());
+                    writeFile(folder + "/big.swf", bigMovie()) &&
+                    writeFile(folder + "/closures.swf", closuresMovie());
     return ok ? 0 : 1;
 }

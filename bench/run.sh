@@ -37,6 +37,7 @@ stamp shell_demo "$DEMO"
 stamp shell_stopped "$BENCH_WORK/stopped.swf"
 stamp shell_anim "$BENCH_WORK/anim.swf"
 stamp shell_big "$BENCH_WORK/big.swf"
+stamp shell_closures "$BENCH_WORK/closures.swf"
 BARE=("$BIN/bare_window" 540 390)
 
 start_screen
@@ -87,6 +88,16 @@ for name in "${!pid[@]}"; do kill "${pid[$name]}" 2>/dev/null || true; done
 demo_kib=$(($(stat -c %s "$DEMO") / 1024))
 mem_limit=$((mem_bare + 20 * 1024 + 3 * demo_kib))
 
+echo "bench: memory of a movie making and dropping closures, over 60 s" >&2
+"$BENCH_WORK/shell_closures" >/dev/null 2>&1 &
+closures_pid=$!
+BENCH_PIDS+=($!)
+sleep 10
+closures_10=$(peak_rss_kib "$closures_pid")
+sleep 50
+closures_60=$(peak_rss_kib "$closures_pid")
+kill "$closures_pid" 2>/dev/null || true
+
 echo "bench: frame time (Google Benchmark)" >&2
 QT_QPA_PLATFORM=offscreen "$BIN/frame_bench" --benchmark_format=csv --benchmark_repetitions=3 \
     --benchmark_report_aggregates_only=true 2>/dev/null |
@@ -121,9 +132,13 @@ row "Idle CPU, 30 fps animation" "${cpu[shell_anim]} %" "${cpu[bare]} %" "-" "(f
 row "Peak memory, demo (VmHWM)" "$((mem_shell / 1024)) MiB" "$((mem_bare / 1024)) MiB" \
     "$(ratio "$mem_shell" "$mem_bare")" "<= $((mem_limit / 1024)) MiB" \
     "$(verdict "$mem_shell" "$mem_limit")"
+r=$(ratio "$closures_60" "$closures_10")
+row "Peak memory, closures 60 s / 10 s" "$((closures_60 / 1024)) MiB" "$((closures_10 / 1024)) MiB" \
+    "$r" "<= 1.10x" "$(verdict "$r" 1.10)"
 r=$(ratio "$extract_shell" "$extract_cp")
 row "Extract and read 10 MiB (median)" "$(ms "$extract_shell")" "$(ms "$extract_cp")" "$r" \
     "<= 2.00x" "$(verdict "$r" 2.00)"
 echo
 echo "Start-up: $RUNS runs each, launch to the first painted frame, bare Qt window of 540 x 390."
+echo "Closures: VmHWM of a copy playing closures.swf after 60 s beside its VmHWM after 10 s."
 echo "Extraction: the form's creation handler (resources read, movie written, read, parsed) vs cp."

@@ -272,18 +272,26 @@ TEST(AvmControl, WithSearchesTheObjectFirst) {
 }
 
 TEST(AvmLimits, TheBudgetStopsAnEndlessLoopAndTheMovieGoesOn) {
-    avmtest::Harness h(6);
-    ActionAssembler loop;
-    loop.push("started").op(op::Trace).label("top").jump("top");
-    EXPECT_FALSE(h.run(loop));
-    ASSERT_EQ(h.host.stopped.size(), 1u);
-    EXPECT_NE(h.host.stopped[0].find("budget"), std::string::npos);
-    ActionAssembler next;
-    next.push("next frame").op(op::Trace);
-    h.vm.newFrame();
-    EXPECT_TRUE(h.run(next));
-    EXPECT_EQ(h.traceText(), "started|next frame");
-    EXPECT_EQ(h.host.stopped.size(), 1u);
+    const std::vector<std::pair<swf::avm::Limits, const char*>> budgets = {
+        {{.actionsPerFrame = 100'000}, "action budget"},
+        {{.clock = avmtest::steppingClock()}, "longer than 15 s"},
+    };
+    for (const auto& [limits, message] : budgets) {
+        SCOPED_TRACE(message);
+        avmtest::Harness h(6, limits);
+        ActionAssembler loop;
+        loop.push("started").op(op::Trace).label("top").jump("top");
+        EXPECT_FALSE(h.run(loop));
+        ASSERT_EQ(h.host.stopped.size(), 1u);
+        EXPECT_NE(h.host.stopped[0].find(message), std::string::npos) << h.host.stopped[0];
+        ActionAssembler next;
+        next.push("next frame").op(op::Trace);
+        EXPECT_FALSE(h.run(next));  // the frame's budget is spent
+        h.vm.newFrame();
+        EXPECT_TRUE(h.run(next));
+        EXPECT_EQ(h.traceText(), "started|next frame");
+        EXPECT_EQ(h.host.stopped.size(), 1u);
+    }
 }
 
 TEST(AvmLimits, RecursionStopsAtTheDepthLimit) {

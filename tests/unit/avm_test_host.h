@@ -143,6 +143,14 @@ public:
     void scriptStopped(const std::string& reason) override { stopped.push_back(reason); }
 };
 
+// A clock for the time budget that moves one second each time it is read.
+inline swf::avm::Limits::Clock steppingClock() {
+    auto seconds = std::make_shared<int>(0);
+    return [seconds] {
+        return std::chrono::steady_clock::time_point(std::chrono::seconds(++*seconds));
+    };
+}
+
 // An interpreter with a root timeline named "" on _level0.
 struct Harness {
     explicit Harness(int version = 6, swf::avm::Limits limits = {}) : vm(host, version, limits) {

@@ -44,6 +44,7 @@ bool Interpreter::execObjects(Activation& act, const ActionRecord& a) {
             Value value = pop();
             const std::string name = toString(pop());
             const ObjectPtr& where = act.locals ? act.locals : act.scope.front();
+            charge(Heap::kPropertyBytes);
             where->set(name, std::move(value));
             return true;
         }
@@ -69,6 +70,7 @@ bool Interpreter::execObjects(Activation& act, const ActionRecord& a) {
                 Value value = pop();
                 members.emplace_back(toString(pop()), std::move(value));
             }
+            charge(n * Heap::kPropertyBytes);
             ObjectPtr o = newObject();
             for (auto m = members.rbegin(); m != members.rend(); ++m)
                 o->set(m->first, std::move(m->second));

@@ -16,6 +16,7 @@ bool Interpreter::execSwf5(Activation& act, const ActionRecord& a) {
                 std::string sy = toString(y);
                 const std::string sx = toString(x);
                 checkStringSize(sy.size() + sx.size());
+                spendCopy(sy.size() + sx.size());
                 push(sy + sx);
             } else {
                 push(toNumber(y) + toNumber(x));

@@ -169,6 +169,7 @@ bool Interpreter::execSwf4(Activation& act, const ActionRecord& a) {
             const std::string x = toString(pop());
             const std::string y = toString(pop());
             checkStringSize(x.size() + y.size());
+            spendCopy(x.size() + y.size());
             push(y + x);
             return true;
         }

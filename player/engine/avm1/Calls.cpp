@@ -1,6 +1,7 @@
 // Functions: definition (DefineFunction, DefineFunction2), calls and construction, and the two
 // block statements With and Try.
 #include "avm1/Activation.h"
+#include "avm1/NativeStack.h"
 
 namespace swf::avm {
 
@@ -24,6 +25,15 @@ enum Function2Flag : uint16_t {
 class SuperObject : public FunctionObject {
 public:
     using FunctionObject::FunctionObject;
+    void forEachHeld(const std::function<void(const ObjectPtr&)>& visit) const override {
+        FunctionObject::forEachHeld(visit);
+        if (self.isObject()) visit(self.object());
+    }
+    void releaseHeld() override {
+        FunctionObject::releaseHeld();
+        const Value gone = std::move(self);
+        self = Value();
+    }
     Value self;
     ObjectPtr home;
 };
@@ -92,6 +102,9 @@ Value Interpreter::call(const Value& function, const Value& self, std::span<cons
     if (callDepth_ >= limits_.maxCallDepth)
         throw ScriptAbort{"script stopped: recursion deeper than " +
                           std::to_string(limits_.maxCallDepth)};
+    if (native_stack::usedByScripts() > native_stack::kScriptLimit)
+        throw ScriptAbort{"script stopped: recursion deeper than the native stack allows (" +
+                          std::to_string(callDepth_) + " calls)"};
     ++callDepth_;
     struct Depth {
         int& d;
@@ -152,7 +165,7 @@ Value Interpreter::invokeScript(const FunctionObject& fn, const ScriptFunction& 
     act.inFunction = true;
     act.scope = sf.scope;
     if (act.scope.empty()) act.scope.push_back(act.target ? clipObject(act.target) : global_);
-    act.locals = std::make_shared<Object>(caseSensitive(), nullptr);
+    act.locals = track(std::make_shared<Object>(caseSensitive(), nullptr));
     act.scope.push_back(act.locals);
     act.ownRegisters.resize(sf.isFunction2 ? std::max<size_t>(sf.registerCount, 1) : 4);
     act.registers = &act.ownRegisters;
@@ -163,7 +176,7 @@ Value Interpreter::invokeScript(const FunctionObject& fn, const ScriptFunction& 
     arguments->put("caller", Value(), DontEnum);
 
     auto makeSuper = [&] {
-        auto s = std::make_shared<SuperObject>(caseSensitive(), nullptr);
+        auto s = track(std::make_shared<SuperObject>(caseSensitive(), nullptr));
         s->self = act.self;
         s->home = home ? home : (act.self.isObject() ? act.self.object()->proto() : nullptr);
         s->setProto(s->home ? s->home->proto() : nullptr);
@@ -255,7 +268,7 @@ Interpreter::Completion Interpreter::doDefineFunction(Activation& act, const Act
     sf->scope = act.scope;
     pc += codeSize;
 
-    auto fn = std::make_shared<FunctionObject>(caseSensitive(), protos_.function);
+    auto fn = track(std::make_shared<FunctionObject>(caseSensitive(), protos_.function));
     fn->script = std::move(sf);
     ObjectPtr proto = newObject();
     proto->put("constructor", Value(ObjectPtr(fn)), DontEnum);

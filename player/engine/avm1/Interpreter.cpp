@@ -1,8 +1,13 @@
 #include "avm1/Interpreter.h"
 
+#include <algorithm>
 #include <iostream>
+#include <new>
+#include <sstream>
+#include <stdexcept>
 
 #include "avm1/Activation.h"
+#include "avm1/NativeStack.h"
 
 namespace swf::avm {
 
@@ -10,53 +15,157 @@ void Host::scriptStopped(const std::string& reason) {
     std::cerr << "swfshell: " << reason << '\n';
 }
 
+namespace {
+// Actions (or units of built-in work) between two readings of the clock: a few microseconds of
+// work for the cheapest actions, so reading the clock costs nothing that shows.
+constexpr size_t kWorkPerClockReading = 4096;
+}  // namespace
+
+Limits Limits::fromScriptLimits(uint16_t maxRecursionDepth, uint16_t timeoutSeconds) {
+    Limits limits;
+    limits.maxCallDepth = std::min<int>(maxRecursionDepth, kMaxCallDepth);
+    if (timeoutSeconds > 0)
+        limits.frameTime = std::min<std::chrono::milliseconds>(std::chrono::seconds(timeoutSeconds),
+                                                               kMaxFrameTime);
+    return limits;
+}
+
 Interpreter::Interpreter(Host& host, int swfVersion, Limits limits)
     : host_(host),
       version_(swfVersion),
-      limits_(limits),
+      limits_(std::move(limits)),
       globalRegisters_(4),
       registeredClasses_(NameLess{swfVersion >= 7}) {
-    budget_ = limits_.actionsPerFrame;
+    actionsLeft_ = limits_.actionsPerFrame;
     installBuiltins();
 }
 
-Interpreter::~Interpreter() = default;
+Interpreter::~Interpreter() {
+    // Cycles among the objects would outlive the interpreter otherwise.
+    heap_.releaseAll();
+}
 
 void Interpreter::newFrame() {
-    budget_ = limits_.actionsPerFrame;
+    // Between frames no script runs: the time to reclaim cycles, once enough objects were made
+    // for it to be worth a walk over all of them.
+    constexpr size_t kObjectsBetweenCollections = 4096;
+    if (entryDepth_ == 0 &&
+        heap_.madeSinceCollection() >=
+            std::max(kObjectsBetweenCollections, heap_.aliveAfterCollection() / 2))
+        collectGarbage();
+    actionsLeft_ = limits_.actionsPerFrame;
+    frameUsed_ = {};
+    frameSpent_ = false;
     budgetReported_ = false;
 }
 
+std::chrono::steady_clock::time_point Interpreter::now() const {
+    return limits_.clock ? limits_.clock() : std::chrono::steady_clock::now();
+}
+
+bool Interpreter::startScriptClock() {
+    if (frameSpent_ || frameUsed_ >= limits_.frameTime) return false;
+    scriptStart_ = now();
+    deadline_ = scriptStart_ + (limits_.frameTime - frameUsed_);
+    workSinceClock_ = 0;
+    return true;
+}
+
+void Interpreter::stopScriptClock() {
+    frameUsed_ += now() - scriptStart_;
+}
+
+void Interpreter::stopForTime() {
+    frameSpent_ = true;
+    const auto seconds = std::chrono::duration<double>(limits_.frameTime).count();
+    std::ostringstream text;
+    text << "script stopped: the frame's scripts ran longer than " << seconds << " s";
+    throw ScriptAbort{text.str()};
+}
+
 void Interpreter::spend() {
-    if (--budget_ < 0) throw ScriptAbort{"script stopped: action budget of the frame spent"};
+    if (limits_.actionsPerFrame > 0 && --actionsLeft_ < 0) {
+        frameSpent_ = true;
+        throw ScriptAbort{"script stopped: action budget of the frame spent"};
+    }
+    spendWork(1);
+}
+
+void Interpreter::spendWork(size_t units) {
+    workSinceClock_ += units;
+    if (workSinceClock_ < kWorkPerClockReading || entryDepth_ == 0) return;
+    workSinceClock_ = 0;
+    if (frameSpent_ || now() >= deadline_) stopForTime();
+}
+
+size_t Interpreter::heapBytes() const {
+    return heap_.measure({stack_, globalRegisters_});
+}
+
+size_t Interpreter::collectGarbage() {
+    const size_t freed = heap_.collect();
+    heapMeasured_ = heapBytes();
+    heapCharged_ = 0;
+    return freed;
+}
+
+void Interpreter::chargeValues(std::span<const Value> values) {
+    size_t bytes = values.size() * sizeof(Value);
+    for (const Value& v : values) bytes += Heap::bytesOf(v);
+    charge(bytes);
+}
+
+void Interpreter::remeasureHeap(size_t bytes) {
+    heapCharged_ = 0;
+    heapMeasured_ = heapBytes();
+    spendWork(heap_.trackedCount());
+    if (heapMeasured_ + bytes > limits_.heapBytes) collectGarbage();
+    // Outside a script (the timeline asking for a clip's object) nothing could catch the stop;
+    // the next script pays instead.
+    if (heapMeasured_ + bytes > limits_.heapBytes && entryDepth_ > 0)
+        throw ScriptAbort{"script stopped: script memory would pass its budget of " +
+                          std::to_string(limits_.heapBytes >> 20) + " MiB"};
+    heapCharged_ = bytes;
 }
 
 bool Interpreter::guarded(const std::string& what, const std::function<void()>& body) {
-    if (entryDepth_ == 0 && budget_ <= 0) {
-        if (!budgetReported_)
-            host_.scriptStopped("script skipped: action budget of the frame spent");
+    const bool outermost = entryDepth_ == 0;
+    if (frameSpent_ || (outermost && !startScriptClock())) {
+        if (!budgetReported_) host_.scriptStopped("script skipped: the frame's budget is spent");
         budgetReported_ = true;
         return false;
     }
     const size_t savedBase = stackBase_;
     const size_t savedSize = stack_.size();
     const int savedDepth = callDepth_;
+    const uintptr_t savedStackMark = native_stack::scriptBase;
+    if (native_stack::scriptBase == 0) native_stack::scriptBase = native_stack::here();
     ++entryDepth_;
     bool ok = true;
     try {
         body();
     } catch (const ScriptAbort& e) {
         ok = false;
-        if (!(budget_ < 0 && budgetReported_)) host_.scriptStopped(e.reason + " (" + what + ")");
-        if (budget_ < 0) budgetReported_ = true;
+        // A spent frame stops every script still running in it; the first one says why.
+        if (!(frameSpent_ && budgetReported_)) host_.scriptStopped(e.reason + " (" + what + ")");
+        if (frameSpent_) budgetReported_ = true;
     } catch (const ScriptThrow& t) {
         ok = false;
         (void)t;
     } catch (const MovieError& e) {
         ok = false;
         host_.scriptStopped(std::string("script stopped: malformed action: ") + e.what());
+    } catch (const std::bad_alloc&) {
+        // What the script built so far is released on the way out; the movie goes on.
+        ok = false;
+        host_.scriptStopped("script stopped: out of memory (" + what + ")");
+    } catch (const std::length_error&) {
+        ok = false;
+        host_.scriptStopped("script stopped: out of memory (" + what + ")");
     }
     --entryDepth_;
+    native_stack::scriptBase = savedStackMark;
+    if (outermost) stopScriptClock();
     callDepth_ = savedDepth;
     stackBase_ = savedBase;
     if (stack_.size() > savedSize || entryDepth_ == 0)
@@ -129,6 +238,7 @@ bool Interpreter::initializeAs(const ObjectPtr& object, const Value& constructor
 
 void Interpreter::push(Value v) {
     if (stack_.size() >= limits_.maxStack) throw ScriptAbort{"script stopped: stack overflow"};
+    charge(sizeof(Value) + Heap::bytesOf(v));
     stack_.push_back(std::move(v));
 }
 

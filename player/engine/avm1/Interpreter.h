@@ -7,11 +7,13 @@
 //   runActions(button condition actions, parent timeline of the button)
 //   runActions(a placed clip's clip actions for an event, that clip)
 //   callMethod(clipObject(clip), "onEnterFrame", {}) for event handler functions
-// Call newFrame() once per tick: the action budget is counted per frame.
+// Call newFrame() once per tick: the time budget is counted per frame.
 //
-// Limits: a script past the frame's action budget, deeper than the recursion limit, over the
-// stack, string or array caps, or reading past its action list is stopped; the host hears one
-// line through Host::scriptStopped and the movie goes on.
+// Limits: a script past the frame's time budget (or its action count, when one is set), deeper
+// than the recursion limit, over the stack, string or array caps, reading past its action list,
+// or meeting a failed allocation is stopped; the host hears one line through
+// Host::scriptStopped and the movie goes on.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -24,6 +26,7 @@
 #include <vector>
 
 #include "avm1/ActionReader.h"
+#include "avm1/Heap.h"
 #include "avm1/Host.h"
 #include "avm1/Object.h"
 #include "avm1/Value.h"
@@ -31,10 +34,26 @@
 namespace swf::avm {
 
 struct Limits {
-    int64_t actionsPerFrame = 2'000'000;
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    // Wall-clock time the scripts of one frame may take together; the format's default.
+    std::chrono::milliseconds frameTime = std::chrono::seconds(15);
+    // Actions the scripts of one frame may run; 0 counts none (the time budget still holds).
+    int64_t actionsPerFrame = 0;
     int maxCallDepth = 256;
     size_t maxStack = 1u << 16;
     size_t maxStringBytes = 1u << 24;
+    // What the script objects, the stack and the registers may hold together. Movies of these
+    // versions hold a few mebibytes at most; the budget leaves room for unusual ones.
+    size_t heapBytes = size_t{256} << 20;
+    // The clock the time budget reads; the steady clock when unset.
+    Clock clock{};
+
+    // The limits a ScriptLimits tag asks for. The recursion depth is held to what the native
+    // stack carries, the time-out to a minute so that no movie holds the player for hours; a
+    // time-out of 0 keeps the default.
+    static Limits fromScriptLimits(uint16_t maxRecursionDepth, uint16_t timeoutSeconds);
+    static constexpr int kMaxCallDepth = 1000;
+    static constexpr std::chrono::seconds kMaxFrameTime{60};
 };
 
 // A value thrown by Throw (or by a built-in) that script code may catch.
@@ -60,7 +79,7 @@ public:
     // runActions; returns undefined when there is no such function or the call failed.
     Value callMethod(const Value& self, std::string_view name, std::vector<Value> args,
                      const std::shared_ptr<Clip>& target = nullptr);
-    // Starts a new frame's action budget.
+    // Starts a new frame's time (and action) budget.
     void newFrame();
 
     // setInterval and setTimeout: each timer calls its function (or an object's method) once its
@@ -80,6 +99,24 @@ public:
     // Makes `object` an instance of `constructor`: its prototype, then the constructor run on it.
     // Guarded like runActions; false when the constructor was stopped.
     bool initializeAs(const ObjectPtr& object, const Value& constructor);
+
+    // --- Memory --------------------------------------------------------------------------
+    // Counts `bytes` a script is about to hold against the heap budget. When the estimate
+    // passes the budget the heap is measured (and its cycles reclaimed); a script whose request
+    // would still pass it is stopped.
+    void charge(size_t bytes) {
+        heapCharged_ += bytes;
+        if (heapMeasured_ + heapCharged_ > limits_.heapBytes) remeasureHeap(bytes);
+    }
+    // charge() for values about to be copied into an object.
+    void chargeValues(std::span<const Value> values);
+    // Bytes the script objects, the stack and the registers hold now.
+    size_t heapBytes() const;
+    // Reclaims the cycles of objects nothing reaches any more (newFrame does so once enough
+    // objects were made); returns how many objects were freed.
+    size_t collectGarbage();
+    // Script objects alive now.
+    size_t aliveObjects() const { return heap_.aliveCount(); }
 
     // Action codes met that these versions do not define, with how often.
     const std::map<uint8_t, int>& unknownActions() const { return unknownActions_; }
@@ -130,6 +167,11 @@ public:
     [[noreturn]] void throwError(const std::string& message);
     // Checks a string a built-in is about to make.
     void checkStringSize(size_t bytes) const;
+    // Counts work a built-in does (an element, a comparison, a kibibyte copied) against the
+    // time budget; the clock is read every few thousand units.
+    void spendWork(size_t units);
+    // The work of copying `bytes` of text.
+    void spendCopy(size_t bytes) { spendWork(1 + bytes / 1024); }
 
     // Target paths: slash form "/a/b" (root "/", other levels "_levelN/a") or dot form "_level0.a".
     std::string targetPath(const Clip& clip, bool slash) const;
@@ -192,7 +234,18 @@ private:
     Value& top();
 
     void installBuiltins();
+    template <typename T>
+    std::shared_ptr<T> track(std::shared_ptr<T> object) {
+        charge(Heap::kObjectBytes);
+        return heap_.track(std::move(object));
+    }
+    void remeasureHeap(size_t bytes);
     void spend();
+    std::chrono::steady_clock::time_point now() const;
+    // Starts and ends the clock of an outermost script; false when the frame's time is spent.
+    bool startScriptClock();
+    void stopScriptClock();
+    [[noreturn]] void stopForTime();
 
     // A property's getter or setter running for one receiving object.
     using AccessorKey = std::pair<const Property*, const Object*>;
@@ -209,10 +262,19 @@ private:
     Host& host_;
     int version_;
     Limits limits_;
+    Heap heap_;
+    // The heap's size at its last measurement, and what scripts asked for since.
+    size_t heapMeasured_ = 0;
+    size_t heapCharged_ = 0;
     std::vector<Value> stack_;
     size_t stackBase_ = 0;
     std::vector<Value> globalRegisters_;
-    int64_t budget_ = 0;
+    int64_t actionsLeft_ = 0;
+    size_t workSinceClock_ = 0;
+    // Time the frame's scripts have used, and when the running outermost one must stop.
+    std::chrono::steady_clock::duration frameUsed_{};
+    std::chrono::steady_clock::time_point scriptStart_, deadline_;
+    bool frameSpent_ = false;
     bool budgetReported_ = false;
     int callDepth_ = 0;
     int entryDepth_ = 0;

@@ -25,23 +25,24 @@ int propertyIndex(std::string_view name) {
 }  // namespace
 
 ObjectPtr Interpreter::newObject() {
-    return std::make_shared<Object>(caseSensitive(), protos_.object);
+    return track(std::make_shared<Object>(caseSensitive(), protos_.object));
 }
 
 ObjectPtr Interpreter::newObject(ObjectPtr proto) {
-    return std::make_shared<Object>(caseSensitive(), std::move(proto));
+    return track(std::make_shared<Object>(caseSensitive(), std::move(proto)));
 }
 
 std::shared_ptr<ArrayObject> Interpreter::newArray(std::vector<Value> elements) {
-    auto a = std::make_shared<ArrayObject>(caseSensitive(), protos_.array);
     if (elements.size() > ArrayObject::kMaxLength)
         throw ScriptAbort{"script stopped: array too long"};
+    chargeValues(elements);
+    auto a = track(std::make_shared<ArrayObject>(caseSensitive(), protos_.array));
     a->elements = std::move(elements);
     return a;
 }
 
 std::shared_ptr<FunctionObject> Interpreter::newNative(NativeFn fn, NativeFn construct) {
-    auto f = std::make_shared<FunctionObject>(caseSensitive(), protos_.function);
+    auto f = track(std::make_shared<FunctionObject>(caseSensitive(), protos_.function));
     f->native = std::move(fn);
     f->construct = std::move(construct);
     return f;
@@ -50,7 +51,8 @@ std::shared_ptr<FunctionObject> Interpreter::newNative(NativeFn fn, NativeFn con
 ObjectPtr Interpreter::clipObject(const std::shared_ptr<Clip>& clip) {
     if (!clip) return nullptr;
     if (!clip->scriptObject)
-        clip->scriptObject = std::make_shared<ClipObject>(caseSensitive(), protos_.clip, clip);
+        clip->scriptObject =
+            track(std::make_shared<ClipObject>(caseSensitive(), protos_.clip, clip));
     return clip->scriptObject;
 }
 
@@ -193,7 +195,13 @@ void Interpreter::setMember(const Value& object, std::string_view name, Value v)
         v = call(Value(w->callback), object, args);
     }
     if (v.isString()) checkStringSize(v.string().size());
+    charge(Heap::kPropertyBytes);
+    auto* array = dynamic_cast<ArrayObject*>(&o);
+    const size_t before = array ? array->elements.size() : 0;
     o.set(name, std::move(v));
+    // An index far past the end or a new length grows the elements without a value pushed.
+    if (array && array->elements.size() > before)
+        charge((array->elements.size() - before) * sizeof(Value));
 }
 
 }  // namespace swf::avm

@@ -1,5 +1,7 @@
 #include "avm1/Object.h"
 
+#include "avm1/Heap.h"
+
 #include <algorithm>
 #include <atomic>
 
@@ -111,6 +113,79 @@ std::vector<std::string> Object::keys(bool enumerableOnly) const {
     std::sort(stored.begin(), stored.end());
     for (const auto& s : stored) out.push_back(*s.second);
     return out;
+}
+
+namespace {
+void visitValue(const Value& v, const std::function<void(const ObjectPtr&)>& visit) {
+    if (v.isObject()) visit(v.object());
+}
+}  // namespace
+
+void Object::forEachHeld(const std::function<void(const ObjectPtr&)>& visit) const {
+    if (proto_) visit(proto_);
+    for (const auto& [name, p] : props_) {
+        visitValue(p.value, visit);
+        if (p.getter) visit(p.getter);
+        if (p.setter) visit(p.setter);
+    }
+    for (const auto& i : interfaces)
+        if (i) visit(i);
+    visitValue(primitive, visit);
+}
+
+void Object::releaseHeld() {
+    // Moved out first: what the members hold is destroyed after this object is consistent.
+    auto props = std::move(props_);
+    props_.clear();
+    auto proto = std::move(proto_);
+    auto interfaces_ = std::move(interfaces);
+    interfaces.clear();
+    primitive = Value();
+    hasPrimitive = false;
+}
+
+size_t Object::heldBytes() const {
+    size_t bytes =
+        Heap::kObjectBytes + interfaces.capacity() * sizeof(ObjectPtr) + Heap::bytesOf(primitive);
+    for (const auto& [name, p] : props_)
+        bytes += Heap::kPropertyBytes + name.capacity() + Heap::bytesOf(p.value);
+    return bytes;
+}
+
+void ArrayObject::forEachHeld(const std::function<void(const ObjectPtr&)>& visit) const {
+    Object::forEachHeld(visit);
+    for (const Value& v : elements) visitValue(v, visit);
+}
+
+void ArrayObject::releaseHeld() {
+    Object::releaseHeld();
+    auto elements_ = std::move(elements);
+    elements.clear();
+}
+
+size_t ArrayObject::heldBytes() const {
+    size_t bytes = Object::heldBytes() + elements.capacity() * sizeof(Value);
+    for (const Value& v : elements) bytes += Heap::bytesOf(v);
+    return bytes;
+}
+
+void FunctionObject::forEachHeld(const std::function<void(const ObjectPtr&)>& visit) const {
+    Object::forEachHeld(visit);
+    // The scope belongs to this function only when no other holder shares its body.
+    if (script && script.use_count() == 1)
+        for (const auto& s : script->scope)
+            if (s) visit(s);
+}
+
+void FunctionObject::releaseHeld() {
+    Object::releaseHeld();
+    auto script_ = std::move(script);
+    auto native_ = std::move(native);
+    auto construct_ = std::move(construct);
+}
+
+size_t FunctionObject::heldBytes() const {
+    return Object::heldBytes() + (script ? sizeof(ScriptFunction) : 0);
 }
 
 bool arrayIndex(std::string_view name, size_t& index) {

@@ -81,6 +81,12 @@ public:
     bool unwatch(std::string_view name);
     std::shared_ptr<Watcher> watcher(std::string_view name) const;
 
+    // For the heap (avm1/Heap.h): every object this one holds strongly, once per holding; letting
+    // go of all of them (to cut a cycle nothing else reaches); the bytes its members hold.
+    virtual void forEachHeld(const std::function<void(const ObjectPtr&)>& visit) const;
+    virtual void releaseHeld();
+    virtual size_t heldBytes() const;
+
     const ObjectPtr& proto() const { return proto_; }
     void setProto(ObjectPtr p) { proto_ = std::move(p); }
     bool caseSensitive() const { return props_.key_comp().caseSensitive; }
@@ -110,6 +116,9 @@ public:
     void specialKeys(std::vector<std::string>& out) const override;
     // Grows or shrinks to `n`, capped at kMaxLength. Returns false when the cap refused it.
     bool resize(size_t n);
+    void forEachHeld(const std::function<void(const ObjectPtr&)>& visit) const override;
+    void releaseHeld() override;
+    size_t heldBytes() const override;
     std::vector<Value> elements;
 };
 
@@ -144,6 +153,9 @@ class FunctionObject : public Object {
 public:
     using Object::Object;
     std::string_view kind() const override { return "Function"; }
+    void forEachHeld(const std::function<void(const ObjectPtr&)>& visit) const override;
+    void releaseHeld() override;
+    size_t heldBytes() const override;
     NativeFn native;
     // For natives that behave differently under `new` (Number, String, Array, ...): called with the
     // freshly made object as `self`; a returned object replaces it.

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "avm1/builtins/Builtins.h"
+#include "model/Movie.h"
 #include "stage/HitTest.h"
 #include "stage/Player.h"
 #include "stage/SpriteInstance.h"
@@ -179,6 +180,11 @@ private:
     bool caseSensitive_;
 };
 
+Limits scriptLimitsOf(const Movie& movie) {
+    const auto& tag = movie.scriptLimits();
+    return tag ? Limits::fromScriptLimits(tag->maxRecursionDepth, tag->timeoutSeconds) : Limits{};
+}
+
 }  // namespace
 
 std::shared_ptr<SpriteInstance> TimelineHost::instanceOf(Clip& clip) {
@@ -186,8 +192,11 @@ std::shared_ptr<SpriteInstance> TimelineHost::instanceOf(Clip& clip) {
     return sprite ? sprite->sprite() : nullptr;
 }
 
+TimelineHost::TimelineHost(Player& player) : TimelineHost(player, scriptLimitsOf(player.movie())) {}
+
 TimelineHost::TimelineHost(Player& player, Limits limits)
-    : player_(player), vm_(std::make_unique<Interpreter>(*this, player.movie().version(), limits)) {
+    : player_(player),
+      vm_(std::make_unique<Interpreter>(*this, player.movie().version(), std::move(limits))) {
     player_.onScripts = [this](Player&) { runTick(); };
     player_.onButtonActions = [this](std::span<const uint8_t> actions, SpriteInstance& parent) {
         runButtonActions(actions, parent);

@@ -36,7 +36,9 @@ namespace swf::avm {
 class TimelineHost : public Host {
 public:
     // `limits` are the interpreter's; the fuzz targets run under sanitizers with a smaller budget.
-    explicit TimelineHost(Player& player, Limits limits = {});
+    // Scripts run under the movie's ScriptLimits, or the default limits without that tag.
+    explicit TimelineHost(Player& player);
+    TimelineHost(Player& player, Limits limits);
     ~TimelineHost() override;
 
     Interpreter& interpreter() { return *vm_; }

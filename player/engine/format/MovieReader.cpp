@@ -40,6 +40,7 @@ enum TagCode : uint16_t {
     kFrameLabel = 43,
     kExportAssets = 56,
     kDoInitAction = 59,
+    kScriptLimits = 65,
     kFileAttributes = 69,
     kPlaceObject3 = 70,
     kDefineShape4 = 83
@@ -171,6 +172,13 @@ private:
             case kFileAttributes:
                 if (!tag.body.empty()) movie_.newerScriptEngine_ = tag.body[0] & 0x08;
                 break;
+            case kScriptLimits: {
+                ScriptLimits limits;
+                limits.maxRecursionDepth = r.u16();
+                limits.timeoutSeconds = r.u16();
+                movie_.scriptLimits_ = limits;
+                break;
+            }
             case kExportAssets: {
                 const uint16_t count = r.u16();
                 for (uint16_t i = 0; i < count; ++i) {
@@ -323,6 +331,8 @@ std::string tagName(uint16_t code) {
             return "ExportAssets";
         case 59:
             return "DoInitAction";
+        case 65:
+            return "ScriptLimits";
         case 69:
             return "FileAttributes";
         case 70:

@@ -39,6 +39,12 @@ struct Character {
     std::shared_ptr<const MorphShape> morph{};
 };
 
+// What a ScriptLimits tag asks of the script machine.
+struct ScriptLimits {
+    uint16_t maxRecursionDepth = 256;
+    uint16_t timeoutSeconds = 15;
+};
+
 class Movie {
 public:
     // Reads the tags of a parsed file. A file damaged after its first frame reads up to the
@@ -63,6 +69,8 @@ public:
     const std::map<std::string, uint16_t>& exports() const { return exports_; }
     // True when the file declares scripts for the newer engine: its actions are not to be run.
     bool usesNewerScriptEngine() const { return newerScriptEngine_; }
+    // The movie's ScriptLimits tag, when it has one.
+    const std::optional<ScriptLimits>& scriptLimits() const { return scriptLimits_; }
     // Why reading stopped early, naming the tag and offset; empty when the file read to its end.
     const std::string& damage() const { return damage_; }
 
@@ -82,6 +90,7 @@ private:
     std::unordered_map<uint16_t, std::vector<DictionaryEntry>> dictionary_;
     std::map<std::string, uint16_t> exports_;
     bool newerScriptEngine_ = false;
+    std::optional<ScriptLimits> scriptLimits_;
     std::string damage_;
 };
 

@@ -25,11 +25,13 @@ std::string join(Interpreter& vm, ArrayObject& a, const std::string& sep) {
     for (size_t i = 0; i < a.elements.size(); ++i) {
         if (i) out += sep;
         const Value& e = a.elements[i];
+        const size_t before = out.size();
         if (!e.isNullish())
             out += vm.toString(e);
         else if (vm.version() >= 7 || e.isNull())
             out += e.isNull() ? "null" : "undefined";
         vm.checkStringSize(out.size());
+        vm.spendCopy(out.size() - before);
     }
     return out;
 }
@@ -51,28 +53,40 @@ void mergeSort(std::vector<size_t>& v, Less less) {
     }
 }
 
-int compareValues(Interpreter& vm, const Value& a, const Value& b, uint32_t options) {
+// What an element sorts by, converted once before sorting: a conversion may run script code
+// (an array's toString joins it), and converting for every comparison would repeat it
+// O(n log n) times.
+struct SortKey {
+    double number = 0;
+    std::string text;
+};
+
+SortKey sortKey(Interpreter& vm, const Value& v, uint32_t options) {
+    SortKey key;
     if (options & Numeric) {
-        const double x = vm.toNumber(a), y = vm.toNumber(b);
-        if (x < y) return -1;
-        if (x > y) return 1;
-        return 0;
+        key.number = vm.toNumber(v);
+        return key;
     }
-    std::string x = vm.toString(a), y = vm.toString(b);
-    if (options & CaseInsensitive) {
-        for (auto& c : x) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        for (auto& c : y) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return x < y ? -1 : (x > y ? 1 : 0);
+    key.text = vm.toString(v);
+    if (options & CaseInsensitive)
+        for (auto& c : key.text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return key;
 }
 
-// Sorts `keys` (one compare function per pair of indices) and applies the options.
-Value finishSort(Interpreter& vm, ArrayObject& a, const std::function<int(size_t, size_t)>& compare,
-                 uint32_t options) {
-    std::vector<size_t> order(a.elements.size());
+int compareKeys(const SortKey& a, const SortKey& b, uint32_t options) {
+    if (options & Numeric) return a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
+    return a.text.compare(b.text) < 0 ? -1 : (a.text == b.text ? 0 : 1);
+}
+
+// Sorts the indices of `elements` (one compare function per pair of indices), applies the
+// options, and puts the result into `a` (or returns the indices).
+Value finishSort(Interpreter& vm, ArrayObject& a, const std::vector<Value>& elements,
+                 const std::function<int(size_t, size_t)>& compare, uint32_t options) {
+    std::vector<size_t> order(elements.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     const bool descending = options & Descending;
     mergeSort(order, [&](size_t x, size_t y) {
+        vm.spendWork(1);
         const int c = compare(x, y);
         return descending ? c > 0 : c < 0;
     });
@@ -84,9 +98,10 @@ Value finishSort(Interpreter& vm, ArrayObject& a, const std::function<int(size_t
         for (size_t i : order) idx.emplace_back(static_cast<double>(i));
         return Value(ObjectPtr(vm.newArray(std::move(idx))));
     }
+    // From the copy taken before sorting: a compare function may have changed the array.
     std::vector<Value> sorted;
     sorted.reserve(order.size());
-    for (size_t i : order) sorted.push_back(a.elements[i]);
+    for (size_t i : order) sorted.push_back(elements[i]);
     a.elements = std::move(sorted);
     return Value(a.shared_from_this());
 }
@@ -106,7 +121,10 @@ void installArray(Interpreter& vm) {
         auto a = vm.newArray();
         if (args.size() == 1 && args[0].isNumber()) {
             const double n = args[0].number();
-            if (n >= 0 && n <= double(ArrayObject::kMaxLength)) a->resize(static_cast<size_t>(n));
+            if (n >= 0 && n <= double(ArrayObject::kMaxLength)) {
+                vm.charge(static_cast<size_t>(n) * sizeof(Value));
+                a->resize(static_cast<size_t>(n));
+            }
         } else {
             a->elements.assign(args.begin(), args.end());
         }
@@ -173,6 +191,7 @@ void installArray(Interpreter& vm) {
         auto* a = self(s);
         auto out = vm.newArray(a ? a->elements : std::vector<Value>{});
         for (const auto& v : args) {
+            if (auto* other = self(v)) vm.chargeValues(other->elements);
             if (auto* other = self(v))
                 out->elements.insert(out->elements.end(), other->elements.begin(),
                                      other->elements.end());
@@ -223,16 +242,21 @@ void installArray(Interpreter& vm) {
         } else if (!arg(args, 0).isUndefined()) {
             options = toUint32(vm.toNumber(args[0]));
         }
+        vm.chargeValues(a->elements);
         const std::vector<Value> elems = a->elements;
-        auto compare = [&](size_t x, size_t y) -> int {
-            if (fn.isObject()) {
+        if (fn.isObject()) {
+            auto compare = [&](size_t x, size_t y) -> int {
                 const Value pair[] = {elems[x], elems[y]};
                 const double r = vm.toNumber(vm.call(fn, Value(), pair));
                 return r < 0 ? -1 : (r > 0 ? 1 : 0);
-            }
-            return compareValues(vm, elems[x], elems[y], options);
-        };
-        return finishSort(vm, *a, compare, options);
+            };
+            return finishSort(vm, *a, elems, compare, options);
+        }
+        std::vector<SortKey> keys;
+        keys.reserve(elems.size());
+        for (const Value& e : elems) keys.push_back(sortKey(vm, e, options));
+        auto compare = [&](size_t x, size_t y) { return compareKeys(keys[x], keys[y], options); };
+        return finishSort(vm, *a, elems, compare, options);
     });
     method(vm, P.array, "sortOn", [](Interpreter& vm, const Value& s, std::span<const Value> args) {
         auto* a = self(s);
@@ -251,17 +275,23 @@ void installArray(Interpreter& vm) {
             fields.push_back(vm.toString(arg(args, 0)));
             fieldOptions.push_back(common);
         }
+        vm.chargeValues(a->elements);
         const std::vector<Value> elems = a->elements;
+        std::vector<std::vector<SortKey>> keys(fields.size());
+        for (size_t f = 0; f < fields.size(); ++f) {
+            keys[f].reserve(elems.size());
+            for (const Value& e : elems)
+                keys[f].push_back(sortKey(vm, vm.getMember(e, fields[f]), fieldOptions[f]));
+        }
         auto compare = [&](size_t x, size_t y) -> int {
             for (size_t f = 0; f < fields.size(); ++f) {
-                int c = compareValues(vm, vm.getMember(elems[x], fields[f]),
-                                      vm.getMember(elems[y], fields[f]), fieldOptions[f]);
+                int c = compareKeys(keys[f][x], keys[f][y], fieldOptions[f]);
                 if (fieldOptions[f] & Descending && f > 0) c = -c;
                 if (c) return c;
             }
             return 0;
         };
-        return finishSort(vm, *a, compare, fieldOptions.empty() ? 0 : fieldOptions[0] & ~0u);
+        return finishSort(vm, *a, elems, compare, fieldOptions.empty() ? 0 : fieldOptions[0] & ~0u);
     });
 }
 

@@ -125,6 +125,7 @@ void installGlobalFunctions(Interpreter& vm) {
             }
         }
         vm.checkStringSize(out.size());
+        vm.spendCopy(out.size());
         return Value(out);
     });
     method(vm, g, "unescape", [](Interpreter& vm, const Value&, std::span<const Value> args) {

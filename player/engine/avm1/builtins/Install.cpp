@@ -6,13 +6,13 @@ namespace swf::avm {
 
 void Interpreter::installBuiltins() {
     const bool cs = caseSensitive();
-    protos_.object = std::make_shared<Object>(cs, nullptr);
-    protos_.function = std::make_shared<Object>(cs, protos_.object);
+    protos_.object = track(std::make_shared<Object>(cs, nullptr));
+    protos_.function = track(std::make_shared<Object>(cs, protos_.object));
     global_ = newObject();
     for (ObjectPtr* p : {&protos_.string, &protos_.number, &protos_.boolean, &protos_.date,
                          &protos_.clip, &protos_.error})
         *p = newObject();
-    protos_.array = std::make_shared<ArrayObject>(cs, protos_.object);
+    protos_.array = track(std::make_shared<ArrayObject>(cs, protos_.object));
     builtins::installObjectAndFunction(*this);
     builtins::installGlobalFunctions(*this);
     builtins::installArray(*this);

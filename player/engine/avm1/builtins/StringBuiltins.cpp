@@ -100,8 +100,10 @@ void installString(Interpreter& vm) {
            [](Interpreter& vm, const Value& self, std::span<const Value> args) {
                std::string out = vm.toString(thisPrimitive(self));
                for (const auto& a : args) {
-                   out += vm.toString(a);
-                   vm.checkStringSize(out.size());
+                   const std::string more = vm.toString(a);
+                   vm.checkStringSize(out.size() + more.size());
+                   vm.spendCopy(more.size());
+                   out += more;
                }
                return Value(out);
            });
@@ -163,6 +165,8 @@ void installString(Interpreter& vm) {
             const auto limit = static_cast<size_t>(
                 std::clamp(toInteger(limitArg), 0.0, double(ArrayObject::kMaxLength)));
             auto add = [&](size_t from, size_t to) {
+                vm.spendWork(1 + (to - from) / 1024);
+                vm.charge(sizeof(Value) + (to - from) * (t.utf8 ? 4 : 1));
                 if (out->elements.size() < limit)
                     out->elements.push_back(Value(encodeChars(t.chars, from, to - from, t.utf8)));
             };
