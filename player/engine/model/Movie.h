@@ -20,6 +20,7 @@ struct StaticText;
 struct EditTextDef;
 class EncodedBitmap;
 struct MorphShape;
+struct SoundDef;
 
 struct Character {
     enum class Kind : uint8_t { Shape, Sprite, Other, Button };
@@ -35,6 +36,7 @@ struct Character {
     std::shared_ptr<const EditTextDef> editText{};
     std::shared_ptr<const EncodedBitmap> bitmap{};
     std::shared_ptr<const MorphShape> morph{};
+    std::shared_ptr<const SoundDef> sound{};
 };
 
 class Movie {
