@@ -5,6 +5,7 @@
 #include <set>
 
 #include "avm1/TimelineHost.h"
+#include "avm1/builtins/Builtins.h"
 #include "stage/Player.h"
 #include "stage/SpriteInstance.h"
 
@@ -113,6 +114,7 @@ void TimelineHost::runTick() {
         if (!clip->removed() && !loading.contains(clip.get()))
             ran = runClipEvent(*clip, ev::kEnterFrame) || ran;
     if (ran) player_.markChanged();
+    builtins::dispatchSoundCompletions(*vm_);
     drainQueue();
 }
 
@@ -144,6 +146,8 @@ bool TimelineHost::takesPointer(const SpriteInstance& sprite) {
 }
 
 bool TimelineHost::hasFrameHandlers() {
+    // A Sound object's onSoundComplete is called from the tick too.
+    if (!playingSounds.empty()) return true;
     for (const auto& clip : stageClips())
         if ((clip->clipEvents() & ev::kEnterFrame) || hasHandler(*clip, "onEnterFrame"))
             return true;

@@ -51,6 +51,8 @@ void Player::setSoundRate(int rate) {
     mixer_ = std::make_shared<audio::Mixer>(rate);
     sound_ = std::make_unique<TimelineSound>(*movie_, frameRate(), mixer_);
     context_.sound = sound_.get();
+    // What the shown frame started on the old mixer starts again on the new one.
+    sound_->frameShown(*root_, root_->currentFrame(), false);
 }
 
 void Player::setLoop(bool loop) {

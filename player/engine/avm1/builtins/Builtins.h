@@ -28,5 +28,8 @@ void installString(Interpreter& vm);
 void installNumberBooleanMath(Interpreter& vm);
 void installDate(Interpreter& vm);
 void installMovieClip(Interpreter& vm);
+void installSound(Interpreter& vm);
+// Calls onSoundComplete of the Sound objects whose sounds ended since the last call.
+void dispatchSoundCompletions(Interpreter& vm);
 
 }  // namespace swf::avm::builtins

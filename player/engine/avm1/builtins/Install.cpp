@@ -20,6 +20,7 @@ void Interpreter::installBuiltins() {
     builtins::installNumberBooleanMath(*this);
     builtins::installDate(*this);
     builtins::installMovieClip(*this);
+    builtins::installSound(*this);
 }
 
 }  // namespace swf::avm
