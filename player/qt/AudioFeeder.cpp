@@ -9,8 +9,9 @@ namespace {
 
 // About 50 ms buffered in the sink keeps the latency well under 100 ms.
 constexpr int kBufferMilliseconds = 50;
-// The silent clock's step.
+// The silent clock's step, and how often the sink is topped up.
 constexpr int kClockMilliseconds = 20;
+constexpr int kFeedMilliseconds = 10;
 
 }  // namespace
 
@@ -35,15 +36,35 @@ void AudioFeeder::start() {
             fallBackToClock(QStringLiteral("the audio device failed (error %1)")
                                 .arg(static_cast<int>(sink_->error())));
     });
-    sink_->start(this);
-    if (sink_ && sink_->error() != QAudio::NoError)
+    // Push mode with our own short timer: the sink's own pulling stalls on some servers.
+    sinkInput_ = sink_->start();
+    if (!sinkInput_ || sink_->error() != QAudio::NoError) {
         fallBackToClock(QStringLiteral("the audio device does not open (error %1)")
                             .arg(static_cast<int>(sink_->error())));
+        return;
+    }
+    feed_ = new QTimer(this);
+    feed_->setTimerType(Qt::PreciseTimer);
+    connect(feed_, &QTimer::timeout, this, &AudioFeeder::feedSink);
+    feed_->start(kFeedMilliseconds);
+    feedSink();
+}
+
+void AudioFeeder::feedSink() {
+    if (!sink_ || !sinkInput_) return;
+    const qint64 room = sink_->bytesFree();
+    const auto frames = static_cast<size_t>(room / format_.bytesPerFrame());
+    if (frames == 0) return;
+    chunk_.resize(frames * static_cast<size_t>(format_.bytesPerFrame()));
+    const qint64 made = readData(chunk_.data(), static_cast<qint64>(chunk_.size()));
+    if (made > 0) sinkInput_->write(chunk_.data(), made);
 }
 
 void AudioFeeder::fallBackToClock(const QString& why) {
     if (clock_) return;
     std::cerr << "swfshell: " << why.toStdString() << "; the movie plays without sound\n";
+    if (feed_) feed_->stop();
+    sinkInput_ = nullptr;
     if (sink_) {
         sink_->disconnect(this);
         sink_->stop();

@@ -1,9 +1,10 @@
 #pragma once
-// The audio thread's side of AudioOutput: the QIODevice a QAudioSink reads (each read renders
-// the mixer), or a clock that renders into nowhere when there is no sink.
+// The audio thread's side of AudioOutput: tops up a QAudioSink every few milliseconds with what
+// the mixer renders (readData), or renders into nowhere at the pace of a clock without a sink.
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QAudioSink>
+#include <QByteArray>
 #include <QElapsedTimer>
 #include <QIODevice>
 #include <QTimer>
@@ -37,14 +38,18 @@ private:
     void renderFrames(size_t frames);
     void fallBackToClock(const QString& why);
     void clockTick();
+    void feedSink();
 
     QAudioDevice device_;
     QAudioFormat format_;
     std::mutex lock_;
     std::shared_ptr<swf::audio::Mixer> mixer_;
     std::vector<float> buffer_;
-    QAudioSink* sink_ = nullptr;  // child of this
-    QTimer* clock_ = nullptr;     // child of this
+    QAudioSink* sink_ = nullptr;      // child of this
+    QTimer* clock_ = nullptr;         // child of this
+    QTimer* feed_ = nullptr;          // child of this
+    QIODevice* sinkInput_ = nullptr;  // owned by sink_
+    QByteArray chunk_;
     QElapsedTimer elapsed_;
     qint64 framesPulled_ = 0;
 };
