@@ -16,7 +16,7 @@ scripts/deps.sh
 BUILD=${BENCH_BUILD:-$ROOT/build-bench}
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DSWFSHELL_BENCH=ON >/dev/null
 cmake --build "$BUILD" -j"${BENCH_JOBS:-2}" \
-    --target swfshell swfstamp frame_bench bare_window make_bench_movies >/dev/null
+    --target swfshell swfstamp frame_bench bare_window make_bench_movies sound_bench >/dev/null
 BIN=$BUILD/bin
 PLAIN=$BUILD/plain/swfshell_plain
 DEMO=$BUILD/resources/demo.swf
@@ -104,6 +104,21 @@ QT_QPA_PLATFORM=offscreen "$BIN/frame_bench" --benchmark_format=csv --benchmark_
     awk -F, '$1 ~ /_median"?$/ {gsub(/"/, "", $1); sub(/_median$/, "", $1); print $1, $4, $5}' \
         >"$BENCH_WORK/frames"
 
+echo "bench: sound (a minute of MP3, eight voices for 10 s, a synced stream for 60 s)" >&2
+ffmpeg -nostdin -loglevel error -y -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=60" \
+    -ac 2 -c:a libmp3lame -b:a 128k -write_xing 0 -id3v2_version 0 -f mp3 "$BENCH_WORK/minute.mp3"
+# CPU seconds (user + system) of a command.
+cpu_seconds() {
+    local TIMEFORMAT='%U %S'
+    { time "$@" >/dev/null 2>&1; } 2>&1 | awk '{print $1 + $2}'
+}
+ffmpeg_cpu=$(cpu_seconds ffmpeg -nostdin -i "$BENCH_WORK/minute.mp3" -f null -)
+for _ in 1 2 3; do "$BIN/sound_bench" decode "$BENCH_WORK/minute.mp3"; done |
+    awk '{print $2}' | sort -n | head -1 >"$BENCH_WORK/decode"
+decode_cpu=$(cat "$BENCH_WORK/decode")
+mixer_cpu=$("$BIN/sound_bench" mixer "$BENCH_WORK/minute.mp3" 10 | awk '{print $2}')
+drift=$("$BIN/sound_bench" drift 60 | awk '{print $2}')
+
 ms() { awk -v us="$1" 'BEGIN {printf "%.1f ms", us / 1000}'; }
 verdict() { awk -v v="$1" -v g="$2" 'BEGIN {print (v <= g) ? "yes" : "NO"}'; }
 row() { printf '%-34s %12s %12s %8s %18s %5s\n' "$@"; }
@@ -138,6 +153,12 @@ row "Peak memory, closures 60 s / 10 s" "$((closures_60 / 1024)) MiB" "$((closur
 r=$(ratio "$extract_shell" "$extract_cp")
 row "Extract and read 10 MiB (median)" "$(ms "$extract_shell")" "$(ms "$extract_cp")" "$r" \
     "<= 2.00x" "$(verdict "$r" 2.00)"
+r=$(awk -v a="$decode_cpu" -v b="$ffmpeg_cpu" 'BEGIN {printf "%.2f", a / b}')
+row "Decode and mix 1 min MP3 (CPU)" "${decode_cpu} s" "${ffmpeg_cpu} s" "$r" "<= 1.30x" \
+    "$(verdict "$r" 1.30)"
+row "Mixer thread, 8 MP3 voices" "${mixer_cpu} %" "-" "-" "< 3% of a core" \
+    "$(verdict "$mixer_cpu" 2.9999)"
+row "Picture/sound drift over 60 s" "${drift} frames" "-" "-" "<= 1 frame" "$(verdict "$drift" 1)"
 echo
 echo "Start-up: $RUNS runs each, launch to the first painted frame, bare Qt window of 540 x 390."
 echo "Closures: VmHWM of a copy playing closures.swf after 60 s beside its VmHWM after 10 s."

@@ -88,6 +88,7 @@ void EngineComponent::SetMovie(const QString& path) {
     try {
         paths_ = {};
         scripts_.reset();
+        if (audio_) audio_->setMixer(nullptr);
         player_ = swf::Player::load(std::move(*bytes));
     } catch (const swf::MovieError& e) {
         scripts_.reset();
@@ -99,6 +100,9 @@ void EngineComponent::SetMovie(const QString& path) {
                             .toStdString());
     }
     movie_ = path;
+    if (!audio_) audio_ = std::make_unique<swfqt::AudioOutput>();
+    player_->setSoundRate(audio_->rate());
+    audio_->setMixer(player_->mixer());
     player_->setLoop(loop_);
     player_->onCommand = [this](const std::string& command, const std::string& args) {
         if (sink_) sink_(QString::fromUtf8(command), QString::fromUtf8(args));

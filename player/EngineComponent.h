@@ -10,6 +10,7 @@
 
 #include "MoviePlayerComponent.h"
 #include "avm1/TimelineHost.h"
+#include "qt/AudioOutput.h"
 #include "qt/QPainterRenderer.h"
 #include "stage/Player.h"
 
@@ -49,6 +50,8 @@ private:
     void UpdateTimer();
     void ShowContextMenu(QPoint globalPos);
 
+    // The sound output outlives the movies it plays.
+    std::unique_ptr<swfqt::AudioOutput> audio_;
     // Declared before the scripts so they go first: the script host refers to the player.
     std::unique_ptr<swf::Player> player_;
     std::unique_ptr<swf::avm::TimelineHost> scripts_;

@@ -8,9 +8,10 @@ cd "$(dirname "$0")/../player/engine"
 declare -A allowed=(
     [model]="model"
     [format]="format model"
-    [stage]="stage model format"
+    [audio]="audio model format"
+    [stage]="stage model format audio"
     [render]="render model stage"
-    [avm1]="avm1 stage model format"
+    [avm1]="avm1 stage model format audio"
 )
 
 status=0

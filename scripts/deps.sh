@@ -5,6 +5,8 @@ packages=(
     build-essential cmake pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
     zlib1g-dev liblzma-dev libjpeg-dev
+    libavcodec-dev libswresample-dev libavutil-dev qt6-multimedia-dev
+    ffmpeg pulseaudio pulseaudio-utils
     libgtest-dev libgmock-dev libbenchmark-dev
     clang
     xvfb xauth icewm xdotool wmctrl x11-utils imagemagick

@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "avm1/Value.h"
+#include "audio/Mixer.h"
+#include "audio/SoundBank.h"
+#include "model/Sound.h"
 
 namespace swf::avm {
 
@@ -123,6 +126,15 @@ public:
     virtual void endDrag() = 0;
     virtual void toggleQuality() {}
     virtual void stopSounds() {}
+    // For the Sound object: the movie's mixer and decoded sounds (null when the host plays no
+    // sound), the sound character exported under `name`, and the group whose transform a
+    // clip's sounds follow.
+    virtual audio::Mixer* mixer() { return nullptr; }
+    virtual audio::SoundBank* soundBank() { return nullptr; }
+    virtual const SoundDef* exportedSound(const std::string& /*name*/) { return nullptr; }
+    virtual const void* soundGroup(Clip& clip) { return &clip; }
+    // Sound objects with a sound playing, for their onSoundComplete.
+    std::vector<std::weak_ptr<class Object>> playingSounds;
 
     // Milliseconds since the movie started playing (GetTime).
     virtual double elapsedMs() = 0;

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "avm1/TimelineHost.h"
+#include "avm1/builtins/Builtins.h"
 #include "stage/Player.h"
 #include "stage/SpriteInstance.h"
 
@@ -126,6 +127,7 @@ void TimelineHost::runTick() {
         if (!clip->removed() && !loading.contains(clip.get()))
             ran = runClipEvent(*clip, ev::kEnterFrame) || ran;
     if (ran) player_.markChanged();
+    builtins::dispatchSoundCompletions(*vm_);
     drainQueue();
 }
 
@@ -158,6 +160,8 @@ bool TimelineHost::takesPointer(const SpriteInstance& sprite) {
 
 bool TimelineHost::hasFrameHandlers() {
     if (vm_->hasTimers()) return true;
+    // A Sound object's onSoundComplete is called from the tick too.
+    if (!playingSounds.empty()) return true;
     for (const auto& clip : stageClips())
         if ((clip->clipEvents() & ev::kEnterFrame) || hasHandler(*clip, "onEnterFrame"))
             return true;

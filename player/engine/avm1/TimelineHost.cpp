@@ -333,4 +333,28 @@ double TimelineHost::elapsedMs() {
         .count();
 }
 
+void TimelineHost::stopSounds() {
+    player_.stopAllSounds();
+}
+
+audio::Mixer* TimelineHost::mixer() {
+    return &player_.sound().mixer();
+}
+
+audio::SoundBank* TimelineHost::soundBank() {
+    return &player_.sound().bank();
+}
+
+const SoundDef* TimelineHost::exportedSound(const std::string& name) {
+    const auto& exports = player_.movie().exports();
+    auto it = exports.find(name);
+    return it == exports.end() ? nullptr : player_.sound().sound(it->second);
+}
+
+// A clip's Sound objects share the transform of its timeline's own sounds.
+const void* TimelineHost::soundGroup(Clip& clip) {
+    auto* sprite = dynamic_cast<SpriteClip*>(&clip);
+    return sprite ? static_cast<const void*>(sprite->sprite().get()) : &clip;
+}
+
 }  // namespace swf::avm

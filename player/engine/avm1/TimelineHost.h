@@ -69,6 +69,11 @@ public:
     // Input glue (TimelineInput.cpp): drags follow the Player's pointer.
     void startDrag(Clip& clip, bool lockCenter, std::optional<DragBounds> bounds) override;
     void endDrag() override;
+    void stopSounds() override;
+    audio::Mixer* mixer() override;
+    audio::SoundBank* soundBank() override;
+    const SoundDef* exportedSound(const std::string& name) override;
+    const void* soundGroup(Clip& clip) override;
     // A button's actions in the timeline holding it, then the frame scripts they queued.
     void runButtonActions(std::span<const uint8_t> actions, SpriteInstance& parent);
     double elapsedMs() override;

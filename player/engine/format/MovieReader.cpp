@@ -8,6 +8,7 @@
 #include "format/MediaReader.h"
 #include "format/ReadBudget.h"
 #include "format/ShapeReader.h"
+#include "format/SoundReader.h"
 #include "format/TagStream.h"
 #include "model/Limits.h"
 #include "model/Movie.h"
@@ -43,7 +44,14 @@ enum TagCode : uint16_t {
     kScriptLimits = 65,
     kFileAttributes = 69,
     kPlaceObject3 = 70,
-    kDefineShape4 = 83
+    kDefineShape4 = 83,
+    kDefineSound = 14,
+    kStartSound = 15,
+    kDefineButtonSound = 17,
+    kSoundStreamHead = 18,
+    kSoundStreamBlock = 19,
+    kSoundStreamHead2 = 45,
+    kStartSound2 = 89
 };
 
 bool isOtherDefinition(uint16_t code) {
@@ -52,7 +60,6 @@ bool isOtherDefinition(uint16_t code) {
         case 7:
         case 10:
         case 11:
-        case 14:
         case 20:
         case 21:
         case 33:
@@ -223,10 +230,31 @@ private:
             case kDefineButton:
             case kDefineButton2:
             case kDefineButtonCxform:
+            case kDefineButtonSound:
                 readButtonTag(tag.code, r);
                 break;
             case kFreeCharacter:
                 freeCharacter(r.u16());
+                break;
+            case kDefineSound: {
+                auto sound = std::make_shared<SoundDef>(readDefineSound(r));
+                Character c{Character::Kind::Other, sound->id, tag.code, {}, {}, {}};
+                c.sound = std::move(sound);
+                define(std::move(c));
+                break;
+            }
+            case kStartSound:
+                frame.sounds.push_back(readStartSound(r));
+                break;
+            case kStartSound2:
+                frame.sounds.push_back(readStartSound2(r));
+                break;
+            case kSoundStreamHead:
+            case kSoundStreamHead2:
+                timeline.streamHead = readStreamHead(r);
+                break;
+            case kSoundStreamBlock:
+                frame.streamBlock = tag.body;
                 break;
             default:
                 if (MediaReader::handles(tag.code)) {
@@ -242,9 +270,13 @@ private:
     }
 
     void readButtonTag(uint16_t code, BitReader& r) {
-        if (code == kDefineButtonCxform) {
+        if (code == kDefineButtonCxform || code == kDefineButtonSound) {
             auto it = buttons_.find(r.u16());
-            if (it != buttons_.end()) applyButtonCxform(r, *it->second);
+            if (it == buttons_.end()) return;
+            if (code == kDefineButtonCxform)
+                applyButtonCxform(r, *it->second);
+            else
+                readButtonSounds(r, *it->second);
             return;
         }
         auto button = std::make_shared<ButtonDef>(readButton(r, code == kDefineButton ? 1 : 2));
@@ -339,6 +371,20 @@ std::string tagName(uint16_t code) {
             return "PlaceObject3";
         case 83:
             return "DefineShape4";
+        case 14:
+            return "DefineSound";
+        case 15:
+            return "StartSound";
+        case 17:
+            return "DefineButtonSound";
+        case 18:
+            return "SoundStreamHead";
+        case 19:
+            return "SoundStreamBlock";
+        case 45:
+            return "SoundStreamHead2";
+        case 89:
+            return "StartSound2";
         default:
             return "tag " + std::to_string(code);
     }

@@ -1,12 +1,14 @@
 #pragma once
 // Button characters (DefineButton, DefineButton2) as read from the file: the character records
 // of each state and the actions run on state transitions.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <vector>
 
 #include "model/Geometry.h"
+#include "model/Sound.h"
 
 namespace swf {
 
@@ -43,6 +45,9 @@ struct ButtonDef {
     bool trackAsMenu = false;
     std::vector<ButtonRecord> records;
     std::vector<ButtonAction> actions;  // in record order
+    // DefineButtonSound, by transition: over to idle, idle to over, over to down, down to over.
+    // A sound id of 0 plays nothing.
+    std::array<StartSound, 4> sounds{};
 };
 
 }  // namespace swf

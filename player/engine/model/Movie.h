@@ -22,6 +22,7 @@ struct StaticText;
 struct EditTextDef;
 class EncodedBitmap;
 struct MorphShape;
+struct SoundDef;
 
 struct Character {
     enum class Kind : uint8_t { Shape, Sprite, Other, Button };
@@ -37,6 +38,7 @@ struct Character {
     std::shared_ptr<const EditTextDef> editText{};
     std::shared_ptr<const EncodedBitmap> bitmap{};
     std::shared_ptr<const MorphShape> morph{};
+    std::shared_ptr<const SoundDef> sound{};
 };
 
 // What a ScriptLimits tag asks of the script machine.

@@ -13,6 +13,7 @@
 
 #include "model/ClipEvent.h"
 #include "model/Geometry.h"
+#include "model/Sound.h"
 
 namespace swf {
 
@@ -81,12 +82,16 @@ struct FrameDef {
     std::vector<InitActionBlock> initActions;  // DoInitAction, in tag order (main timeline)
     std::vector<std::string> labels;
     std::vector<RawTag> otherTags;
+    std::vector<StartSound> sounds{};  // StartSound and StartSound2, in tag order
+    // The SoundStreamBlock body, in the format of the timeline's stream head.
+    std::optional<std::span<const uint8_t>> streamBlock{};
 };
 
 struct TimelineDef {
     uint16_t id = 0;  // the sprite's character id; 0 for the main timeline
     int declaredFrameCount = 0;
     std::vector<FrameDef> frames;  // never empty
+    std::optional<StreamHead> streamHead{};
 
     // 0-based frame carrying `label`, compared without regard to ASCII case.
     std::optional<int> frameOfLabel(std::string_view label) const;

@@ -14,13 +14,17 @@ std::unique_ptr<Player> Player::load(std::vector<uint8_t>&& fileBytes) {
 
 Player::Player(std::shared_ptr<const Movie> movie)
     : movie_(std::move(movie)),
+      mixer_(std::make_shared<audio::Mixer>(kDefaultSoundRate)),
+      sound_(std::make_unique<TimelineSound>(*movie_, frameRate(), mixer_)),
       context_(*movie_),
       root_(std::make_shared<SpriteInstance>(nullptr, movie_->root(), context_, 0)) {
+    context_.sound = sound_.get();
     root_->start();
     context_.changed = false;  // the first frame is drawn anyway; ticks report changes after it
 }
 
 Player::~Player() {
+    sound_->stopAll();
     root_.reset();
     // Removed clips waiting for their unload still point at the context.
     context_.scripts.clear();
@@ -42,6 +46,17 @@ void Player::play() {
 void Player::stop() {
     running_ = false;
     root_->stop();
+    sound_->stopAll();
+}
+
+void Player::setSoundRate(int rate) {
+    if (rate == mixer_->rate() || rate <= 0) return;
+    sound_->stopAll();
+    mixer_ = std::make_shared<audio::Mixer>(rate);
+    sound_ = std::make_unique<TimelineSound>(*movie_, frameRate(), mixer_);
+    context_.sound = sound_.get();
+    // What the shown frame started on the old mixer starts again on the new one.
+    sound_->frameShown(*root_, root_->currentFrame(), false);
 }
 
 void Player::setLoop(bool loop) {
@@ -55,8 +70,12 @@ void Player::gotoFrame(int frame) {
 
 bool Player::tick() {
     if (!running_) return false;
-    root_->advance();
-    if (onScripts) onScripts(*this);
+    const int steps = root_->playing() ? sound_->framesDue(*root_) : 1;
+    for (int i = 0; i < steps && running_; ++i) {
+        root_->advance();
+        if (onScripts) onScripts(*this);
+    }
+    sound_->update();
     const bool changed = context_.changed;
     context_.changed = false;
     return changed;

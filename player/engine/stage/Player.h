@@ -18,6 +18,7 @@
 #include "model/MovieFile.h"
 #include "stage/PointerState.h"
 #include "stage/SpriteInstance.h"
+#include "stage/TimelineSound.h"
 
 namespace swf {
 
@@ -55,8 +56,20 @@ public:
     // Shows a frame of the main timeline (0-based) without changing whether it plays.
     void gotoFrame(int frame);
 
-    // One frame tick. Returns true when what is shown changed and needs drawing again.
+    // One frame tick. Returns true when what is shown changed and needs drawing again. While the
+    // main timeline's streamed sound plays, a tick moves it to the frame the sound has reached:
+    // it may wait or move several frames.
     bool tick();
+
+    // The sound: the output pulls `mixer()->render`; the rate is the output's and is set before
+    // playing (sounds already decoded are dropped).
+    static constexpr int kDefaultSoundRate = 44100;
+    const std::shared_ptr<audio::Mixer>& mixer() const { return mixer_; }
+    void setSoundRate(int rate);
+    TimelineSound& sound() { return *sound_; }
+    // The stopAllSounds action: every sound stops, streams too (until their timelines restart
+    // them at a block).
+    void stopAllSounds() { sound_->stopAll(); }
     // False when further ticks cannot change anything until something from outside does (the
     // component may stop its timer then).
     bool needsTicks() const;
@@ -110,6 +123,8 @@ private:
     explicit Player(std::shared_ptr<const Movie> movie);
 
     std::shared_ptr<const Movie> movie_;
+    std::shared_ptr<audio::Mixer> mixer_;
+    std::unique_ptr<TimelineSound> sound_;
     TimelineContext context_;
     std::shared_ptr<SpriteInstance> root_;
     bool running_ = false;

@@ -8,6 +8,7 @@
 #include "stage/ButtonInstance.h"
 #include "stage/HitTest.h"
 #include "stage/Player.h"
+#include "stage/TimelineSound.h"
 
 namespace swf {
 namespace {
@@ -155,6 +156,7 @@ void transition(Player& player, const Target& target, State to, uint16_t transit
     if (!target) return;
     if (auto* button = asButton(target)) {
         button->setState(to);
+        if (auto* sound = button->context().sound) sound->buttonTransition(*button, transition);
         runActions(player, *button, button->actionsFor(transition));
         return;
     }

@@ -1,6 +1,7 @@
 #include "stage/SpriteInstance.h"
 
 #include "stage/ButtonInstance.h"
+#include "stage/TimelineSound.h"
 
 #include <cctype>
 #include <iostream>
@@ -83,6 +84,7 @@ void SpriteInstance::enterFrame(int frame) {
 void SpriteInstance::gotoFrame(int frame) {
     frame = std::clamp(frame, 0, frameCount() - 1);
     if (frame == currentFrame_) return;
+    const bool continuous = frame == currentFrame_ + 1;
     if (frame > currentFrame_) {
         for (int f = currentFrame_ + 1; f <= frame; ++f) enterFrame(f);
     } else if (frame < currentFrame_) {
@@ -90,6 +92,12 @@ void SpriteInstance::gotoFrame(int frame) {
     }
     currentFrame_ = frame;
     queueScripts(frame);
+    if (context_.sound) context_.sound->frameShown(*this, frame, continuous);
+}
+
+void SpriteInstance::stop() {
+    if (playing_ && context_.sound) context_.sound->clipStopped(*this);
+    playing_ = false;
 }
 
 bool SpriteInstance::gotoLabel(std::string_view label) {
@@ -363,6 +371,7 @@ void SpriteInstance::attach(std::shared_ptr<DisplayObject> child, int depth) {
 void SpriteInstance::start() {
     enterFrame(0);
     queueScripts(0);
+    if (context_.sound) context_.sound->frameShown(*this, 0, false);
 }
 
 void SpriteInstance::detach(int depth) {

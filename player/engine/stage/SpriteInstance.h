@@ -33,6 +33,8 @@ struct QueuedScript {
 // Where the pointer stands with a button, or with a clip that takes the pointer like one.
 enum class ButtonState : uint8_t { Idle, OverUp, OverDown, OutDown };
 
+class TimelineSound;
+
 // What all timelines of one player share. Owned by the Player.
 struct TimelineContext {
     explicit TimelineContext(const Movie& m) : movie(m) {}
@@ -49,6 +51,7 @@ struct TimelineContext {
     // interpreter's glue, empty when the variable is unset.
     std::function<std::optional<std::string>(SpriteInstance& clip, const std::string& name)>
         textVariable;
+    TimelineSound* sound = nullptr;  // null: the timelines play no sound
     // Says once, on stderr, that a limit left something out.
     void reportLimit(const std::string& message);
     std::set<std::string> limitsReported;
@@ -71,7 +74,7 @@ public:
     int frameCount() const { return static_cast<int>(timeline_.frames.size()); }
     bool playing() const { return playing_; }
     void play() { playing_ = true; }
-    void stop() { playing_ = false; }
+    void stop();
     // Whether passing the last frame goes back to the first (sprites always do).
     void setLoop(bool loop) { loop_ = loop; }
 

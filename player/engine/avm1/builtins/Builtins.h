@@ -29,5 +29,8 @@ void installNumberBooleanMath(Interpreter& vm);
 void installDate(Interpreter& vm);
 void installMovieClip(Interpreter& vm);
 void installTimers(Interpreter& vm);
+void installSound(Interpreter& vm);
+// Calls onSoundComplete of the Sound objects whose sounds ended since the last call.
+void dispatchSoundCompletions(Interpreter& vm);
 
 }  // namespace swf::avm::builtins

@@ -21,6 +21,7 @@ void Interpreter::installBuiltins() {
     builtins::installDate(*this);
     builtins::installMovieClip(*this);
     builtins::installTimers(*this);
+    builtins::installSound(*this);
 }
 
 }  // namespace swf::avm
