@@ -11,6 +11,7 @@ declare -A allowed=(
     [stage]="stage model format"
     [render]="render model stage"
     [avm1]="avm1 stage model format"
+    [avm2]="avm2 stage model format"
 )
 
 status=0

@@ -7,6 +7,7 @@ packages=(
     zlib1g-dev liblzma-dev libjpeg-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     clang
+    haxe
     xvfb xauth icewm xdotool wmctrl x11-utils imagemagick
     fonts-dejavu-core
 )

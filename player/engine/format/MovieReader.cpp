@@ -38,6 +38,9 @@ enum TagCode : uint16_t {
     kDoInitAction = 59,
     kFileAttributes = 69,
     kPlaceObject3 = 70,
+    kDoAbcUnnamed = 72,
+    kSymbolClass = 76,
+    kDoAbc = 82,
     kDefineShape4 = 83
 };
 
@@ -156,6 +159,11 @@ private:
             case kFileAttributes:
                 if (!tag.body.empty()) movie_.newerScriptEngine_ = tag.body[0] & 0x08;
                 break;
+            case kDoAbc:
+            case kDoAbcUnnamed:
+            case kSymbolClass:
+                readScriptBlockTag(tag, r, frame);
+                break;
             case kExportAssets: {
                 const uint16_t count = r.u16();
                 for (uint16_t i = 0; i < count; ++i) {
@@ -205,6 +213,26 @@ private:
                 }
                 break;
         }
+    }
+
+    // The older DoABC code carries bare ABC bytes: flags 0, no name.
+    static void readScriptBlockTag(const TagHeader& tag, BitReader& r, FrameDef& frame) {
+        if (tag.code == kSymbolClass) {
+            const uint16_t count = r.u16();
+            for (uint16_t i = 0; i < count; ++i) {
+                const uint16_t id = r.u16();
+                frame.symbolBindings.push_back({id, r.string()});
+            }
+            return;
+        }
+        AbcBlock block;
+        if (tag.code == kDoAbc) {
+            block.flags = r.u32();
+            block.name = r.string();
+        }
+        block.fileOffset = r.fileOffset();
+        block.bytes = r.take(r.remaining());
+        frame.abcBlocks.push_back(std::move(block));
     }
 
     void readButtonTag(uint16_t code, BitReader& r) {
@@ -282,6 +310,11 @@ std::string tagName(uint16_t code) {
             return "FileAttributes";
         case 70:
             return "PlaceObject3";
+        case 72:
+        case 82:
+            return "DoABC";
+        case 76:
+            return "SymbolClass";
         case 83:
             return "DefineShape4";
         default:

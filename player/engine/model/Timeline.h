@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "model/AbcBlock.h"
 #include "model/ClipEvent.h"
 #include "model/Geometry.h"
 
@@ -81,6 +82,8 @@ struct FrameDef {
     std::vector<InitActionBlock> initActions;  // DoInitAction, in tag order (main timeline)
     std::vector<std::string> labels;
     std::vector<RawTag> otherTags;
+    std::vector<AbcBlock> abcBlocks;            // DoABC, in tag order
+    std::vector<SymbolBinding> symbolBindings;  // SymbolClass entries, in tag order
 };
 
 struct TimelineDef {
