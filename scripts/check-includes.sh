@@ -12,6 +12,7 @@ declare -A allowed=(
     [stage]="stage model format audio"
     [render]="render model stage"
     [avm1]="avm1 stage model format audio"
+    [avm2]="avm2 stage model format"
 )
 
 status=0

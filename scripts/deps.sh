@@ -9,6 +9,7 @@ packages=(
     ffmpeg pulseaudio pulseaudio-utils
     libgtest-dev libgmock-dev libbenchmark-dev
     clang
+    haxe
     xvfb xauth icewm xdotool wmctrl x11-utils imagemagick
     fonts-dejavu-core
     dpkg-dev file

@@ -51,7 +51,10 @@ enum TagCode : uint16_t {
     kSoundStreamHead = 18,
     kSoundStreamBlock = 19,
     kSoundStreamHead2 = 45,
-    kStartSound2 = 89
+    kStartSound2 = 89,
+    kDoAbcUnnamed = 72,
+    kSymbolClass = 76,
+    kDoAbc = 82
 };
 
 bool isOtherDefinition(uint16_t code) {
@@ -186,6 +189,11 @@ private:
                 movie_.scriptLimits_ = limits;
                 break;
             }
+            case kDoAbc:
+            case kDoAbcUnnamed:
+            case kSymbolClass:
+                readScriptBlockTag(tag, r, frame);
+                break;
             case kExportAssets: {
                 const uint16_t count = r.u16();
                 for (uint16_t i = 0; i < count; ++i) {
@@ -267,6 +275,26 @@ private:
                 }
                 break;
         }
+    }
+
+    // The older DoABC code carries bare ABC bytes: flags 0, no name.
+    static void readScriptBlockTag(const TagHeader& tag, BitReader& r, FrameDef& frame) {
+        if (tag.code == kSymbolClass) {
+            const uint16_t count = r.u16();
+            for (uint16_t i = 0; i < count; ++i) {
+                const uint16_t id = r.u16();
+                frame.symbolBindings.push_back({id, r.string()});
+            }
+            return;
+        }
+        AbcBlock block;
+        if (tag.code == kDoAbc) {
+            block.flags = r.u32();
+            block.name = r.string();
+        }
+        block.fileOffset = r.fileOffset();
+        block.bytes = r.take(r.remaining());
+        frame.abcBlocks.push_back(std::move(block));
     }
 
     void readButtonTag(uint16_t code, BitReader& r) {
@@ -369,6 +397,11 @@ std::string tagName(uint16_t code) {
             return "FileAttributes";
         case 70:
             return "PlaceObject3";
+        case 72:
+        case 82:
+            return "DoABC";
+        case 76:
+            return "SymbolClass";
         case 83:
             return "DefineShape4";
         case 14:

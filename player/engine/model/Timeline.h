@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "model/AbcBlock.h"
 #include "model/ClipEvent.h"
 #include "model/Geometry.h"
 #include "model/Sound.h"
@@ -85,6 +86,8 @@ struct FrameDef {
     std::vector<StartSound> sounds{};  // StartSound and StartSound2, in tag order
     // The SoundStreamBlock body, in the format of the timeline's stream head.
     std::optional<std::span<const uint8_t>> streamBlock{};
+    std::vector<AbcBlock> abcBlocks;            // DoABC, in tag order
+    std::vector<SymbolBinding> symbolBindings;  // SymbolClass entries, in tag order
 };
 
 struct TimelineDef {

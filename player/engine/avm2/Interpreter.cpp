@@ -1,0 +1,953 @@
+// Runs a decoded method body: registers, operand stack, local scope stack, the exception table.
+// Each case stays short; anything longer lives in a Machine function.
+#include <cmath>
+
+#include "avm2/Machine.h"
+#include "avm2/NumberFormat.h"
+#include "avm2/builtins/ArrayObject.h"
+#include "avm2/builtins/Builtins.h"
+
+namespace swf::avm2 {
+namespace {
+
+String escapeXml(const String& s, bool attribute) {
+    String out;
+    for (char16_t c : s) {
+        switch (c) {
+            case u'&':
+                out += u"&amp;";
+                break;
+            case u'<':
+                out += u"&lt;";
+                break;
+            case u'>':
+                if (attribute)
+                    out += c;
+                else
+                    out += u"&gt;";
+                break;
+            case u'"':
+                if (attribute)
+                    out += u"&quot;";
+                else
+                    out += c;
+                break;
+            case u'\t':
+                if (attribute)
+                    out += u"&#x9;";
+                else
+                    out += c;
+                break;
+            case u'\n':
+                if (attribute)
+                    out += u"&#xA;";
+                else
+                    out += c;
+                break;
+            case u'\r':
+                if (attribute)
+                    out += u"&#xD;";
+                else
+                    out += c;
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+class Frame {
+public:
+    Frame(Machine& m, Method* method, const ScopeChain& saved)
+        : m_(m), method_(method), unit_(*method->unit), code_(*method->code), saved_(saved) {}
+
+    Value run(const Value& self, std::span<const Value> args, FunctionObject* callee) {
+        setUpRegisters(self, args, callee);
+        stack_.reserve(code_.maxStack);
+        scopes_.reserve(code_.scopeCapacity);
+        for (;;) {
+            try {
+                return execute();
+            } catch (ScriptException& e) {
+                if (!enterHandler(e.value)) throw;
+            }
+        }
+    }
+
+private:
+    void setUpRegisters(const Value& self, std::span<const Value> args, FunctionObject* callee) {
+        const MethodInfo& info = unit_.abc.methods[method_->index];
+        const size_t params = info.paramTypes.size();
+        const size_t required = params - info.options.size();
+        const bool takesMore = info.flags & (method_flags::NeedRest | method_flags::NeedArguments |
+                                             method_flags::IgnoreRest);
+        if (args.size() < required || (args.size() > params && !takesMore))
+            m_.throwError(ErrorType::ArgumentError, 1063,
+                          "Argument count mismatch on " + toUtf8(method_->name) + ". Expected " +
+                              std::to_string(required) + ", got " + std::to_string(args.size()) +
+                              ".");
+        regs_.assign(code_.localCount, Value());
+        regs_[0] = self;
+        for (size_t i = 0; i < params; ++i) {
+            const Value v =
+                i < args.size() ? args[i] : m_.constant(unit_, info.options[i - required]);
+            regs_[i + 1] = m_.coerce(v, m_.resolveType(&unit_, info.paramTypes[i]));
+        }
+        if (info.flags & method_flags::NeedRest) {
+            std::vector<Value> rest;
+            for (size_t i = params; i < args.size(); ++i) rest.push_back(args[i]);
+            regs_[params + 1] = Value::object(m_.newArray(std::move(rest)));
+        } else if (info.flags & method_flags::NeedArguments) {
+            ArrayObject* arguments = m_.newArray(std::vector<Value>(args.begin(), args.end()));
+            const Atom calleeName = m_.names().atom("callee");
+            const Value calleeValue =
+                callee ? Value::object(callee) : Value::object(m_.methodClosure(method_, self));
+            arguments->dynamic().set(calleeName, calleeValue);
+            arguments->dynamic().setEnumerable(calleeName, false);
+            regs_[params + 1] = Value::object(arguments);
+        }
+    }
+
+    bool enterHandler(const Value& thrown) {
+        for (const auto& h : code_.handlers) {
+            if (pc_ < h.from || pc_ >= h.to) continue;
+            if (h.type != 0 && !m_.isType(thrown, m_.resolveType(&unit_, h.type))) continue;
+            stack_.clear();
+            stack_.push_back(thrown);
+            scopes_.clear();
+            pc_ = h.target;
+            return true;
+        }
+        return false;
+    }
+
+    Value pop() {
+        Value v = std::move(stack_.back());
+        stack_.pop_back();
+        return v;
+    }
+    void push(Value v) { stack_.push_back(std::move(v)); }
+    // The top `n` values, deepest first, as call arguments.
+    std::span<const Value> top(uint32_t n) const {
+        return std::span<const Value>(stack_).subspan(stack_.size() - n);
+    }
+    void drop(uint32_t n) { stack_.resize(stack_.size() - n); }
+
+    ScopeChain fullScope() const {
+        ScopeChain chain = saved_;
+        chain.insert(chain.end(), scopes_.begin(), scopes_.end());
+        return chain;
+    }
+
+    // The multiname operand with its runtime parts popped (name on top of namespace).
+    Name name(uint32_t index) {
+        Name n = m_.multiname(unit_, index);
+        const auto& info = unit_.abc.pool.multinames[index];
+        if (info.runtimeNameItems()) runtimeLocalName(n, pop());
+        if (info.runtimeNamespaceItems()) {
+            const Value ns = pop();
+            n.useSingle = true;
+            n.single = namespaceIdOf(m_, ns);
+        }
+        return n;
+    }
+
+    void runtimeLocalName(Name& n, const Value& v) {
+        if (v.isInt() && v.asInt() >= 0)
+            n.index = static_cast<uint32_t>(v.asInt());
+        else if (v.isNumber() && v.asNumber() >= 0 && v.asNumber() == std::trunc(v.asNumber()) &&
+                 v.asNumber() < 4294967295.0)
+            n.index = static_cast<uint32_t>(v.asNumber());
+        if (v.isObject() && isQName(m_, v)) {
+            qnameParts(m_, v, n);
+            return;
+        }
+        n.name = m_.names().atom(*m_.toString(v));
+        n.anyName = false;
+    }
+
+    Object* objectOrThrow(const Value& v) {
+        if (v.isNull())
+            m_.throwError(ErrorType::TypeError, 1009,
+                          "Cannot access a property or method of a null object reference.");
+        if (v.isUndefined())
+            m_.throwError(ErrorType::TypeError, 1010, "A term is undefined and has no properties.");
+        if (!v.isObject())
+            m_.throwError(ErrorType::VerifyError, 1026, "Slot access on a primitive value.");
+        return v.asObject();
+    }
+
+    void objectOrThrowForConvert(const Value& v) {
+        if (v.isNull())
+            m_.throwError(ErrorType::TypeError, 1009,
+                          "Cannot access a property or method of a null object reference.");
+        if (v.isUndefined())
+            m_.throwError(ErrorType::TypeError, 1010, "A term is undefined and has no properties.");
+    }
+
+    const Traits::SlotInfo* slotInfo(Object* o, uint32_t slot) {
+        const Traits* t = o->ownTraits ? o->ownTraits
+                          : o->cls()   ? &o->cls()->instanceTraits
+                                       : nullptr;
+        if (!t || slot == 0 || slot > t->slotInfo().size() || slot > o->slots().size())
+            m_.throwError(ErrorType::VerifyError, 1026,
+                          "Slot " + std::to_string(slot) +
+                              " exceeds slotCount=" + std::to_string(o->slots().size()) + ".");
+        return &t->slotInfo()[slot - 1];
+    }
+
+    Object* makeScopeObject(const Traits& traits) {
+        Object* o = m_.heap().make<Object>(m_.builtins().objectClass, nullptr);
+        o->ownTraits = &traits;
+        o->setDynamic(false);
+        for (const auto& s : traits.slotInfo()) o->slots().push_back(s.initial);
+        return o;
+    }
+
+    const Traits& activationTraits() {
+        if (!method_->activationTraits) {
+            method_->activationTraits = std::make_unique<Traits>();
+            buildScopeTraits(m_, unit_, *method_->activationTraits,
+                             unit_.abc.bodies[*unit_.abc.methods[method_->index].body].traits);
+        }
+        return *method_->activationTraits;
+    }
+
+    const Traits& catchTraits(uint32_t exception) {
+        auto& all = method_->catchTraits;
+        if (all.size() <= exception) all.resize(exception + 1);
+        if (!all[exception]) {
+            all[exception] = std::make_unique<Traits>();
+            const auto& e =
+                unit_.abc.bodies[*unit_.abc.methods[method_->index].body].exceptions[exception];
+            if (e.varName) {
+                const auto& mn = unit_.abc.pool.multinames[e.varName];
+                Traits::SlotInfo info{TypeRef{&unit_, e.type, nullptr}, Value(), false};
+                Binding b;
+                b.slot = all[exception]->addSlot(1, info);
+                b.type = info.type;
+                all[exception]->add(unit_.namespaces[mn.ns], unit_.atoms[mn.name], b);
+            }
+        }
+        return *all[exception];
+    }
+
+    void branchIf(bool condition, const Instruction& i) {
+        if (condition) jump(i.a);
+    }
+    void jump(uint32_t target) {
+        if (target <= pc_) m_.checkTimeout();
+        pc_ = target - 1;  // the loop's increment lands on the target
+    }
+    bool compare(Op op, const Value& a, const Value& b) {
+        switch (op) {
+            case Op::IfLt:
+            case Op::IfNlt:
+                return m_.lessThan(a, b).value_or(false);
+            case Op::IfLe:
+            case Op::IfNle: {
+                const auto r = m_.lessThan(b, a);
+                return r.has_value() && !*r;
+            }
+            case Op::IfGt:
+            case Op::IfNgt:
+                return m_.lessThan(b, a).value_or(false);
+            case Op::IfGe:
+            case Op::IfNge: {
+                const auto r = m_.lessThan(a, b);
+                return r.has_value() && !*r;
+            }
+            default:
+                return false;
+        }
+    }
+
+    Value execute();
+
+    Machine& m_;
+    Method* method_;
+    AbcUnit& unit_;
+    const MethodCode& code_;
+    const ScopeChain& saved_;
+    std::vector<Value> regs_;
+    std::vector<Value> stack_;
+    std::vector<ScopeEntry> scopes_;
+    uint32_t pc_ = 0;
+};
+
+Value Frame::execute() {
+    const auto& instructions = code_.instructions;
+    for (;; ++pc_) {
+        const Instruction& i = instructions[pc_];
+        switch (i.op) {
+            case Op::Bkpt:
+            case Op::Nop:
+            case Op::Label:
+            case Op::Debug:
+            case Op::DebugLine:
+            case Op::DebugFile:
+            case Op::BkptLine:
+            case Op::Timestamp:
+                break;
+            case Op::Throw:
+                throw ScriptException{pop()};
+            case Op::GetSuper: {
+                const Name n = name(i.a);
+                const Value o = pop();
+                push(m_.getSuper(o, method_->declaringClass, n));
+                break;
+            }
+            case Op::SetSuper: {
+                const Value v = pop();
+                const Name n = name(i.a);
+                const Value o = pop();
+                m_.setSuper(o, method_->declaringClass, n, v);
+                break;
+            }
+            case Op::Dxns:
+                m_.notSupported("default xml namespace");
+                break;
+            case Op::DxnsLate:
+                pop();
+                m_.notSupported("default xml namespace");
+                break;
+            case Op::Kill:
+                regs_[i.a] = Value();
+                break;
+            case Op::Jump:
+                jump(i.a);
+                break;
+            case Op::IfTrue:
+                branchIf(m_.toBoolean(pop()), i);
+                break;
+            case Op::IfFalse:
+                branchIf(!m_.toBoolean(pop()), i);
+                break;
+            case Op::IfEq:
+            case Op::IfNe:
+            case Op::IfStrictEq:
+            case Op::IfStrictNe: {
+                const Value b = pop();
+                const Value a = pop();
+                const bool strict = i.op == Op::IfStrictEq || i.op == Op::IfStrictNe;
+                const bool same = strict ? m_.strictEquals(a, b) : m_.equals(a, b);
+                branchIf((i.op == Op::IfEq || i.op == Op::IfStrictEq) ? same : !same, i);
+                break;
+            }
+            case Op::IfLt:
+            case Op::IfLe:
+            case Op::IfGt:
+            case Op::IfGe: {
+                const Value b = pop();
+                const Value a = pop();
+                branchIf(compare(i.op, a, b), i);
+                break;
+            }
+            case Op::IfNlt:
+            case Op::IfNle:
+            case Op::IfNgt:
+            case Op::IfNge: {
+                const Value b = pop();
+                const Value a = pop();
+                branchIf(!compare(i.op, a, b), i);
+                break;
+            }
+            case Op::LookupSwitch: {
+                const int32_t index = m_.toInt32(pop());
+                const auto& table = code_.switchTables[i.a];
+                jump(index >= 0 && static_cast<size_t>(index) + 1 < table.size() ? table[index + 1]
+                                                                                 : table[0]);
+                break;
+            }
+            case Op::PushWith:
+            case Op::PushScope: {
+                const Value v = pop();
+                if (v.isNull())
+                    m_.throwError(ErrorType::TypeError, 1009,
+                                  "Cannot access a property or method of a null object reference.");
+                if (v.isUndefined())
+                    m_.throwError(ErrorType::TypeError, 1010,
+                                  "A term is undefined and has no properties.");
+                Object* o = v.isObject() ? v.asObject() : boxPrimitive(m_, v);
+                scopes_.push_back({o, i.op == Op::PushWith});
+                break;
+            }
+            case Op::PopScope:
+                scopes_.pop_back();
+                break;
+            case Op::NextName:
+            case Op::NextValue: {
+                const int32_t cursor = m_.toInt32(pop());
+                const Value o = pop();
+                if (!o.isObject() || cursor <= 0) {
+                    push(Value());
+                    break;
+                }
+                push(i.op == Op::NextName
+                         ? o.asObject()->enumerableName(m_, static_cast<uint32_t>(cursor))
+                         : o.asObject()->enumerableValue(static_cast<uint32_t>(cursor)));
+                break;
+            }
+            case Op::HasNext: {
+                const int32_t cursor = m_.toInt32(pop());
+                const Value o = pop();
+                push(Value::integer(o.isObject()
+                                        ? static_cast<int32_t>(o.asObject()->nextEnumerable(
+                                              static_cast<uint32_t>(cursor)))
+                                        : 0));
+                break;
+            }
+            case Op::HasNext2: {
+                Value& object = regs_[i.a];
+                Value& index = regs_[i.b];
+                uint32_t cursor = static_cast<uint32_t>(m_.toInt32(index));
+                bool found = false;
+                while (object.isObject()) {
+                    if (const uint32_t next = object.asObject()->nextEnumerable(cursor)) {
+                        index = Value::integer(static_cast<int32_t>(next));
+                        found = true;
+                        break;
+                    }
+                    object = Value::object(object.asObject()->proto());
+                    cursor = 0;
+                }
+                if (!found) {
+                    object = Value::null();
+                    index = Value::integer(0);
+                }
+                push(Value::boolean(found));
+                break;
+            }
+            case Op::PushNull:
+                push(Value::null());
+                break;
+            case Op::PushUndefined:
+                push(Value());
+                break;
+            case Op::PushByte:
+            case Op::PushShort:
+            case Op::PushInt:
+                push(Value::integer(static_cast<int32_t>(i.a)));
+                break;
+            case Op::PushTrue:
+                push(Value::boolean(true));
+                break;
+            case Op::PushFalse:
+                push(Value::boolean(false));
+                break;
+            case Op::PushNaN:
+                push(Value::number(std::nan("")));
+                break;
+            case Op::Pop:
+                stack_.pop_back();
+                break;
+            case Op::Dup:
+                push(stack_.back());
+                break;
+            case Op::Swap:
+                std::swap(stack_[stack_.size() - 1], stack_[stack_.size() - 2]);
+                break;
+            case Op::PushString:
+                push(Value::string(unit_.strings[i.a]));
+                break;
+            case Op::PushUInt:
+                push(Value::number(i.a));
+                break;
+            case Op::PushDouble:
+                push(Value::number(unit_.abc.pool.doubles[i.a]));
+                break;
+            case Op::PushNamespace:
+                push(m_.namespaceValue(unit_.namespaces[i.a]));
+                break;
+            case Op::Li8:
+            case Op::Li16:
+            case Op::Li32:
+            case Op::Lf32:
+            case Op::Lf64:
+                pop();
+                m_.throwError(ErrorType::RangeError, 1506, "The specified range is invalid.");
+            case Op::Si8:
+            case Op::Si16:
+            case Op::Si32:
+            case Op::Sf32:
+            case Op::Sf64:
+                drop(2);
+                m_.throwError(ErrorType::RangeError, 1506, "The specified range is invalid.");
+            case Op::NewFunction:
+                push(Value::object(m_.newFunction(unit_.methods[i.a].get(), fullScope())));
+                break;
+            case Op::Call: {
+                const auto args = top(i.a);
+                const Value receiver = stack_[stack_.size() - i.a - 1];
+                const Value f = stack_[stack_.size() - i.a - 2];
+                const Value r = m_.call(f, receiver, args);
+                drop(i.a + 2);
+                push(r);
+                break;
+            }
+            case Op::Construct: {
+                const auto args = top(i.a);
+                const Value f = stack_[stack_.size() - i.a - 1];
+                const Value r = m_.construct(f, args);
+                drop(i.a + 1);
+                push(r);
+                break;
+            }
+            case Op::CallMethod:
+                m_.notSupported("callmethod");
+                m_.throwError(ErrorType::VerifyError, 1028,
+                              "Method dispatch id " + std::to_string(i.a) + " is not available.");
+            case Op::CallStatic: {
+                const auto args = top(i.b);
+                const Value receiver = stack_[stack_.size() - i.b - 1];
+                Method* callee = unit_.methods[i.a].get();
+                const Value r = m_.invoke(callee, receiver, args,
+                                          callee->scope ? *callee->scope : ScopeChain{});
+                drop(i.b + 1);
+                push(r);
+                break;
+            }
+            case Op::CallSuper:
+            case Op::CallSuperVoid:
+            case Op::CallProperty:
+            case Op::CallPropVoid:
+            case Op::CallPropLex:
+            case Op::ConstructProp: {
+                std::vector<Value> args(stack_.end() - i.b, stack_.end());
+                drop(i.b);
+                const Name n = name(i.a);
+                const Value o = pop();
+                Value r;
+                if (i.op == Op::CallSuper || i.op == Op::CallSuperVoid)
+                    r = m_.callSuper(o, method_->declaringClass, n, args);
+                else if (i.op == Op::ConstructProp)
+                    r = m_.constructProperty(o, n, args);
+                else
+                    r = m_.callProperty(o, n, args, i.op == Op::CallPropLex);
+                if (i.op != Op::CallPropVoid && i.op != Op::CallSuperVoid) push(std::move(r));
+                break;
+            }
+            case Op::ReturnVoid:
+                return m_.coerce(
+                    Value(), m_.resolveType(&unit_, unit_.abc.methods[method_->index].returnType));
+            case Op::ReturnValue:
+                return m_.coerce(
+                    pop(), m_.resolveType(&unit_, unit_.abc.methods[method_->index].returnType));
+            case Op::ConstructSuper: {
+                std::vector<Value> args(stack_.end() - i.a, stack_.end());
+                drop(i.a);
+                const Value o = pop();
+                ClassObject* base =
+                    method_->declaringClass ? method_->declaringClass->base : nullptr;
+                if (!base)
+                    m_.throwError(ErrorType::VerifyError, 1035,
+                                  "Illegal super expression found in method.");
+                if (base->instanceInit) m_.invoke(base->instanceInit, o, args, base->scope);
+                break;
+            }
+            case Op::Sxi1:
+                push(Value::integer((m_.toInt32(pop()) & 1) ? -1 : 0));
+                break;
+            case Op::Sxi8:
+                push(Value::integer(static_cast<int8_t>(m_.toInt32(pop()) & 0xFF)));
+                break;
+            case Op::Sxi16:
+                push(Value::integer(static_cast<int16_t>(m_.toInt32(pop()) & 0xFFFF)));
+                break;
+            case Op::ApplyType: {
+                const auto args = top(i.a);
+                const Value factory = stack_[stack_.size() - i.a - 1];
+                ClassObject* cls = m_.applyType(factory, args);
+                drop(i.a + 1);
+                push(Value::object(cls));
+                break;
+            }
+            case Op::NewObject: {
+                Object* o = m_.newObject();
+                const size_t base = stack_.size() - 2 * i.a;
+                for (uint32_t k = 0; k < i.a; ++k)
+                    o->dynamic().set(m_.names().atom(*m_.toString(stack_[base + 2 * k])),
+                                     stack_[base + 2 * k + 1]);
+                drop(2 * i.a);
+                push(Value::object(o));
+                break;
+            }
+            case Op::NewArray: {
+                std::vector<Value> items(stack_.end() - i.a, stack_.end());
+                drop(i.a);
+                push(Value::object(m_.newArray(std::move(items))));
+                break;
+            }
+            case Op::NewActivation:
+                push(Value::object(makeScopeObject(activationTraits())));
+                break;
+            case Op::NewClass: {
+                const Value base = pop();
+                push(Value::object(m_.newClass(unit_, i.a, base, fullScope())));
+                break;
+            }
+            case Op::GetDescendants:
+                name(i.a);
+                pop();
+                m_.notSupported("XML");
+                m_.throwError(ErrorType::TypeError, 1016,
+                              "Descendants operator (..) not supported on type.");
+            case Op::NewCatch:
+                push(Value::object(makeScopeObject(catchTraits(i.a))));
+                break;
+            case Op::FindPropStrict:
+            case Op::FindProperty: {
+                const Name n = name(i.a);
+                Object* found = m_.findProperty(n, scopes_, saved_);
+                if (!found && i.op == Op::FindPropStrict)
+                    m_.throwError(
+                        ErrorType::ReferenceError, 1065,
+                        "Variable " + toUtf8(m_.names().text(n.name)) + " is not defined.");
+                if (!found)
+                    found = !saved_.empty() ? saved_.front().object : scopes_.front().object;
+                push(Value::object(found));
+                break;
+            }
+            case Op::FindDef: {
+                Object* found = m_.findDefinition(m_.multiname(unit_, i.a));
+                if (!found)
+                    m_.throwError(ErrorType::ReferenceError, 1065, "Variable is not defined.");
+                push(Value::object(found));
+                break;
+            }
+            case Op::GetLex: {
+                const Name n = m_.multiname(unit_, i.a);
+                Object* found = m_.findProperty(n, scopes_, saved_);
+                if (!found)
+                    m_.throwError(
+                        ErrorType::ReferenceError, 1065,
+                        "Variable " + toUtf8(m_.names().text(n.name)) + " is not defined.");
+                push(m_.getProperty(Value::object(found), n));
+                break;
+            }
+            case Op::SetProperty:
+            case Op::InitProperty: {
+                const Value v = pop();
+                const Name n = name(i.a);
+                const Value o = pop();
+                m_.setProperty(o, n, v, i.op == Op::InitProperty);
+                break;
+            }
+            case Op::GetLocal:
+            case Op::GetLocal0:
+            case Op::GetLocal1:
+            case Op::GetLocal2:
+            case Op::GetLocal3:
+                push(regs_[i.a]);
+                break;
+            case Op::SetLocal:
+            case Op::SetLocal0:
+            case Op::SetLocal1:
+            case Op::SetLocal2:
+            case Op::SetLocal3:
+                regs_[i.a] = pop();
+                break;
+            case Op::GetGlobalScope:
+                push(Value::object(!saved_.empty() ? saved_.front().object
+                                                   : scopes_.front().object));
+                break;
+            case Op::GetScopeObject:
+                push(Value::object(scopes_[i.a].object));
+                break;
+            case Op::GetOuterScope:
+                if (i.a >= saved_.size())
+                    m_.throwError(ErrorType::VerifyError, 1019,
+                                  "Getouterscope " + std::to_string(i.a) + " is out of bounds.");
+                push(Value::object(saved_[i.a].object));
+                break;
+            case Op::GetProperty: {
+                const Name n = name(i.a);
+                const Value o = pop();
+                push(m_.getProperty(o, n));
+                break;
+            }
+            case Op::DeleteProperty: {
+                const Name n = name(i.a);
+                const Value o = pop();
+                push(Value::boolean(m_.deleteProperty(o, n)));
+                break;
+            }
+            case Op::GetSlot: {
+                Object* o = objectOrThrow(pop());
+                slotInfo(o, i.a);
+                push(o->slots()[i.a - 1]);
+                break;
+            }
+            case Op::SetSlot: {
+                const Value v = pop();
+                Object* o = objectOrThrow(pop());
+                const auto* info = slotInfo(o, i.a);
+                o->slots()[i.a - 1] = m_.coerce(v, m_.resolveType(info->type));
+                break;
+            }
+            case Op::GetGlobalSlot:
+            case Op::SetGlobalSlot: {
+                Object* global = !saved_.empty() ? saved_.front().object : scopes_.front().object;
+                const auto* info = slotInfo(global, i.a);
+                if (i.op == Op::GetGlobalSlot)
+                    push(global->slots()[i.a - 1]);
+                else
+                    global->slots()[i.a - 1] = m_.coerce(pop(), m_.resolveType(info->type));
+                break;
+            }
+            case Op::ConvertS:
+                push(Value::string(m_.toString(pop())));
+                break;
+            case Op::EscXElem:
+                push(Value::string(escapeXml(*m_.toString(pop()), false)));
+                break;
+            case Op::EscXAttr:
+                push(Value::string(escapeXml(*m_.toString(pop()), true)));
+                break;
+            case Op::ConvertI:
+            case Op::CoerceI:
+                push(Value::integer(m_.toInt32(pop())));
+                break;
+            case Op::ConvertU:
+            case Op::CoerceU:
+                push(Value::number(m_.toUint32(pop())));
+                break;
+            case Op::ConvertD:
+            case Op::CoerceD: {
+                const Value v = pop();
+                push(v.isNumber() ? v : Value::number(m_.toNumber(v)));
+                break;
+            }
+            case Op::ConvertB:
+            case Op::CoerceB:
+                push(Value::boolean(m_.toBoolean(pop())));
+                break;
+            case Op::ConvertO:
+                objectOrThrowForConvert(stack_.back());
+                break;
+            case Op::CheckFilter:
+                m_.throwError(ErrorType::TypeError, 1123,
+                              "Filter operator not supported on type " +
+                                  toUtf8(m_.className(stack_.back())) + ".");
+            case Op::Coerce: {
+                const Value v = pop();
+                push(m_.coerce(v, m_.resolveType(&unit_, i.a)));
+                break;
+            }
+            case Op::CoerceA:
+                break;
+            case Op::CoerceS: {
+                const Value v = pop();
+                push(v.isNullish() ? Value::null() : Value::string(m_.toString(v)));
+                break;
+            }
+            case Op::CoerceO: {
+                if (stack_.back().isUndefined()) stack_.back() = Value::null();
+                break;
+            }
+            case Op::AsType: {
+                const Value v = pop();
+                push(m_.isType(v, m_.resolveType(&unit_, i.a)) ? v : Value::null());
+                break;
+            }
+            case Op::AsTypeLate:
+            case Op::IsTypeLate: {
+                const Value type = pop();
+                const Value v = pop();
+                auto* cls = type.isObject() ? dynamic_cast<ClassObject*>(type.asObject()) : nullptr;
+                if (!cls)
+                    m_.throwError(ErrorType::TypeError, 1041,
+                                  "The right-hand side of operator must be a class.");
+                const bool is = m_.isType(v, cls);
+                push(i.op == Op::IsTypeLate ? Value::boolean(is) : is ? v : Value::null());
+                break;
+            }
+            case Op::IsType: {
+                const Value v = pop();
+                push(Value::boolean(m_.isType(v, m_.resolveType(&unit_, i.a))));
+                break;
+            }
+            case Op::Negate: {
+                const Value v = pop();
+                push(v.isInt() && v.asInt() != 0 && v.asInt() != INT32_MIN
+                         ? Value::integer(-v.asInt())
+                         : Value::number(-m_.toNumber(v)));
+                break;
+            }
+            case Op::Increment: {
+                const Value v = pop();
+                push(v.isInt() && v.asInt() != INT32_MAX ? Value::integer(v.asInt() + 1)
+                                                         : Value::number(m_.toNumber(v) + 1));
+                break;
+            }
+            case Op::Decrement: {
+                const Value v = pop();
+                push(v.isInt() && v.asInt() != INT32_MIN ? Value::integer(v.asInt() - 1)
+                                                         : Value::number(m_.toNumber(v) - 1));
+                break;
+            }
+            case Op::IncLocal:
+                regs_[i.a] = Value::number(m_.toNumber(regs_[i.a]) + 1);
+                break;
+            case Op::DecLocal:
+                regs_[i.a] = Value::number(m_.toNumber(regs_[i.a]) - 1);
+                break;
+            case Op::IncLocalI:
+                regs_[i.a] = Value::integer(
+                    static_cast<int32_t>(static_cast<uint32_t>(m_.toInt32(regs_[i.a])) + 1u));
+                break;
+            case Op::DecLocalI:
+                regs_[i.a] = Value::integer(
+                    static_cast<int32_t>(static_cast<uint32_t>(m_.toInt32(regs_[i.a])) - 1u));
+                break;
+            case Op::TypeOf:
+                push(Value::string(m_.typeOf(pop())));
+                break;
+            case Op::Not:
+                push(Value::boolean(!m_.toBoolean(pop())));
+                break;
+            case Op::BitNot:
+                push(Value::integer(~m_.toInt32(pop())));
+                break;
+            case Op::Add: {
+                const Value b = pop();
+                const Value a = pop();
+                push(m_.add(a, b));
+                break;
+            }
+            case Op::Subtract:
+            case Op::Multiply:
+            case Op::Divide:
+            case Op::Modulo: {
+                const Value b = pop();
+                const Value a = pop();
+                const double x = m_.toNumber(a);
+                const double y = m_.toNumber(b);
+                double r = 0;
+                if (i.op == Op::Subtract)
+                    r = x - y;
+                else if (i.op == Op::Multiply)
+                    r = x * y;
+                else if (i.op == Op::Divide)
+                    r = x / y;
+                else
+                    r = std::fmod(x, y);
+                push(Value::number(r));
+                break;
+            }
+            case Op::LShift:
+            case Op::RShift:
+            case Op::URShift:
+            case Op::BitAnd:
+            case Op::BitOr:
+            case Op::BitXor: {
+                const Value b = pop();
+                const Value a = pop();
+                const int32_t x = m_.toInt32(a);
+                switch (i.op) {
+                    case Op::LShift:
+                        push(Value::integer(static_cast<int32_t>(static_cast<uint32_t>(x)
+                                                                 << (m_.toUint32(b) & 31))));
+                        break;
+                    case Op::RShift:
+                        push(Value::integer(x >> (m_.toUint32(b) & 31)));
+                        break;
+                    case Op::URShift:
+                        push(Value::number(static_cast<uint32_t>(x) >> (m_.toUint32(b) & 31)));
+                        break;
+                    case Op::BitAnd:
+                        push(Value::integer(x & m_.toInt32(b)));
+                        break;
+                    case Op::BitOr:
+                        push(Value::integer(x | m_.toInt32(b)));
+                        break;
+                    default:
+                        push(Value::integer(x ^ m_.toInt32(b)));
+                        break;
+                }
+                break;
+            }
+            case Op::Equals:
+            case Op::StrictEquals: {
+                const Value b = pop();
+                const Value a = pop();
+                push(Value::boolean(i.op == Op::Equals ? m_.equals(a, b) : m_.strictEquals(a, b)));
+                break;
+            }
+            case Op::LessThan:
+            case Op::LessEquals:
+            case Op::GreaterThan:
+            case Op::GreaterEquals: {
+                const Value b = pop();
+                const Value a = pop();
+                const Op branch = i.op == Op::LessThan      ? Op::IfLt
+                                  : i.op == Op::LessEquals  ? Op::IfLe
+                                  : i.op == Op::GreaterThan ? Op::IfGt
+                                                            : Op::IfGe;
+                push(Value::boolean(compare(branch, a, b)));
+                break;
+            }
+            case Op::InstanceOf: {
+                const Value type = pop();
+                const Value v = pop();
+                push(Value::boolean(instanceOf(m_, v, type)));
+                break;
+            }
+            case Op::In: {
+                const Value o = pop();
+                const Value n = pop();
+                Name property = Name::publicName(0);
+                runtimeLocalName(property, n);
+                push(Value::boolean(m_.hasProperty(o, property)));
+                break;
+            }
+            case Op::IncrementI:
+                push(Value::integer(
+                    static_cast<int32_t>(static_cast<uint32_t>(m_.toInt32(pop())) + 1u)));
+                break;
+            case Op::DecrementI:
+                push(Value::integer(
+                    static_cast<int32_t>(static_cast<uint32_t>(m_.toInt32(pop())) - 1u)));
+                break;
+            case Op::NegateI:
+                push(Value::integer(
+                    static_cast<int32_t>(0u - static_cast<uint32_t>(m_.toInt32(pop())))));
+                break;
+            case Op::AddI:
+            case Op::SubtractI:
+            case Op::MultiplyI: {
+                const auto b = static_cast<uint32_t>(m_.toInt32(pop()));
+                const auto a = static_cast<uint32_t>(m_.toInt32(pop()));
+                const uint32_t r = i.op == Op::AddI ? a + b : i.op == Op::SubtractI ? a - b : a * b;
+                push(Value::integer(static_cast<int32_t>(r)));
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+Value Machine::runBytecode(Method* method, const Value& self, std::span<const Value> args,
+                           const ScopeChain& scope, FunctionObject* callee) {
+    if (!method->code && !method->fault) {
+        try {
+            method->code =
+                buildMethodCode(method->unit->abc, method->index,
+                                scope.empty() ? OuterScope::Absent : OuterScope::Present);
+        } catch (const VerifyError& e) {
+            method->fault = e;
+        }
+    }
+    if (method->fault) {
+        const std::string text = method->fault->what();
+        const size_t colon = text.find(": ");
+        throw ScriptException{
+            makeError(ErrorType::VerifyError, method->fault->id(),
+                      fromUtf8(colon == std::string::npos ? text : text.substr(colon + 2)))};
+    }
+    return Frame(*this, method, scope).run(self, args, callee);
+}
+
+}  // namespace swf::avm2

@@ -1,0 +1,331 @@
+#pragma once
+// The second script machine: the loaded ABC blocks and their definitions, the built-in library,
+// property access with namespace sets, calls and construction, the conversions and coercions,
+// and the script errors. Interpreter.cpp runs method bodies on it; builtins/ fills its library.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "avm2/AbcFile.h"
+#include "avm2/Class.h"
+#include "avm2/Heap.h"
+#include "avm2/Names.h"
+#include "avm2/Value.h"
+
+namespace swf::avm2 {
+
+class ArrayObject;
+
+// A script-level exception travelling through native frames: any value can be thrown.
+struct ScriptException {
+    Value value;
+};
+
+// A name as an instruction uses it: one local name (or any) and the namespaces to try.
+struct Name {
+    Atom name = 0;
+    bool anyName = false;
+    std::span<const NamespaceId> set;  // a Multiname's set
+    NamespaceId single = 0;            // a qualified name's one namespace
+    bool useSingle = false;
+    bool anyNamespace = false;
+    bool attribute = false;
+    // Set when the runtime name was an integral number: arrays index with it directly.
+    std::optional<uint32_t> index;
+
+    std::span<const NamespaceId> nss() const {
+        return useSingle ? std::span<const NamespaceId>(&single, 1) : set;
+    }
+    bool hasPublic() const;
+    static Name qualified(NamespaceId ns, Atom name);
+    static Name publicName(Atom name) { return qualified(NameTable::kPublic, name); }
+};
+
+// One ABC block loaded into the machine, with its pools translated to interned names.
+class AbcUnit {
+public:
+    AbcFile abc;
+    std::vector<std::unique_ptr<Method>> methods;
+    std::vector<NamespaceId> namespaces;
+    std::vector<std::vector<NamespaceId>> nsSets;
+    std::vector<Atom> atoms;            // string pool as atoms
+    std::vector<StringRef> strings;     // string pool as runtime strings
+    std::vector<ClassObject*> classes;  // set by newclass
+    struct Script {
+        Object* global = nullptr;
+        bool initialised = false;
+        ScopeChain scope;
+        std::unique_ptr<Traits> traits;
+    };
+    std::vector<Script> scripts;
+    std::vector<ClassObject*> typeCache;  // multiname index to resolved class
+};
+
+// Frame scripts registered with MovieClip.addFrameScript, and whether each clip plays; the host
+// that runs the timeline reads them.
+class FrameScripts {
+public:
+    void set(const Value& clip, int frame, const Value& function);
+    // The script of `frame` (0-based) of `clip`, or null.
+    const Value* find(const Object* clip, int frame) const;
+    void setPlaying(const Value& clip, bool playing);
+    bool isPlaying(const Object* clip) const;
+    void trace(Marker& m) const;
+
+private:
+    std::unordered_map<const Object*, std::map<int, Value>> scripts_;
+    std::unordered_map<const Object*, bool> playing_;
+};
+
+enum class ErrorType : uint8_t {
+    Error,
+    TypeError,
+    ReferenceError,
+    RangeError,
+    ArgumentError,
+    VerifyError,
+    SyntaxError,
+    URIError,
+    EvalError,
+    SecurityError,
+    DefinitionError,
+    UninitializedError,
+    StackOverflowError,
+    ScriptTimeoutError,
+    EOFError,
+    IOError,
+    IllegalOperationError,
+    MemoryError
+};
+
+class Machine {
+public:
+    Machine();
+    ~Machine();
+    Machine(const Machine&) = delete;
+    Machine& operator=(const Machine&) = delete;
+
+    NameTable& names() { return names_; }
+    Heap& heap() { return heap_; }
+
+    // --- loading -------------------------------------------------------------------------------
+    // Parses and registers a block; a structural fault throws VerifyError and registers nothing.
+    // Without `lazy` the block's last script runs now (its errors propagate as ScriptException).
+    AbcUnit& load(std::span<const uint8_t> bytes, bool lazy);
+    // The class or other definition named "pkg.Name" / "pkg::Name" / "Name", initialising its
+    // script if needed; undefined when nothing defines it.
+    Value definitionByName(const String& qualifiedName);
+
+    // --- objects ---------------------------------------------------------------------------------
+    Object* newObject();
+    ArrayObject* newArray(std::vector<Value> items = {});
+    FunctionObject* newFunction(Method* method, ScopeChain scope);
+    FunctionObject* newNativeFunction(const char* name, NativeFunction fn, uint32_t length = 0);
+    Method* nativeMethod(const char* name, NativeFunction fn, uint32_t length = 0);
+    // An instance of `cls` with its slots at their defaults, before any constructor runs.
+    Object* allocateInstance(ClassObject* cls);
+
+    // --- property access -----------------------------------------------------------------------
+    Value getProperty(const Value& object, const Name& name);
+    void setProperty(const Value& object, const Name& name, const Value& value,
+                     bool initialise = false);
+    bool deleteProperty(const Value& object, const Name& name);
+    bool hasProperty(const Value& object, const Name& name);
+    Value callProperty(const Value& object, const Name& name, std::span<const Value> args,
+                       bool lex = false);
+    Value constructProperty(const Value& object, const Name& name, std::span<const Value> args);
+    Value getSuper(const Value& object, ClassObject* declaring, const Name& name);
+    void setSuper(const Value& object, ClassObject* declaring, const Name& name,
+                  const Value& value);
+    Value callSuper(const Value& object, ClassObject* declaring, const Name& name,
+                    std::span<const Value> args);
+    // The class whose traits and prototype a value uses (String for strings, ...).
+    ClassObject* classOf(const Value& v);
+    const Binding* findTrait(ClassObject* cls, const Name& name) const;
+    // The trait table that applies to an object: its class's, or its own for globals and
+    // activations.
+    const Traits* traitsOf(Object* o) const;
+    Value getPublic(const Value& object, const char* name) {
+        return getProperty(object, Name::publicName(names_.atom(name)));
+    }
+    void setPublic(const Value& object, const char* name, const Value& v) {
+        setProperty(object, Name::publicName(names_.atom(name)), v);
+    }
+
+    // --- calls ---------------------------------------------------------------------------------
+    Value call(const Value& function, const Value& self, std::span<const Value> args);
+    Value construct(const Value& constructor, std::span<const Value> args);
+    // Runs a method with `self` and `args` under `scope` (the saved chain).
+    Value invoke(Method* method, const Value& self, std::span<const Value> args,
+                 const ScopeChain& scope, FunctionObject* callee = nullptr);
+    Value runBytecode(Method* method, const Value& self, std::span<const Value> args,
+                      const ScopeChain& scope, FunctionObject* callee);
+    // A bound method closure; reading the same method of the same object twice gives one object.
+    FunctionObject* methodClosure(Method* method, const Value& self);
+
+    // --- scripts and classes -------------------------------------------------------------------
+    void ensureScriptInitialised(AbcUnit& unit, uint32_t script);
+    ClassObject* newClass(AbcUnit& unit, uint32_t index, const Value& base,
+                          const ScopeChain& scope);
+    // Finds `name` on the scope chain (locals innermost first, then the saved chain), then in
+    // the domain; null when nothing has it.
+    Object* findProperty(const Name& name, std::span<const ScopeEntry> local,
+                         const ScopeChain& saved);
+    Object* findDefinition(const Name& name);
+    ClassObject* resolveType(AbcUnit* unit, uint32_t multiname);
+    ClassObject* resolveType(const TypeRef& type) {
+        return type.builtin ? type.builtin : resolveType(type.unit, type.multiname);
+    }
+    ClassObject* applyType(const Value& factory, std::span<const Value> args);
+    ClassObject* vectorClassOf(ClassObject* element);
+    Name multiname(AbcUnit& unit, uint32_t index) const;
+    // The value a slot of type `cls` holds before anything is stored.
+    Value defaultFor(ClassObject* cls);
+    Value namespaceValue(NamespaceId ns);
+    Value constant(AbcUnit& unit, ConstantRef ref);
+
+    // --- conversions ---------------------------------------------------------------------------
+    double toNumber(const Value& v);
+    StringRef toString(const Value& v);
+    String toStringValue(const Value& v) { return *toString(v); }
+    bool toBoolean(const Value& v) const;
+    int32_t toInt32(const Value& v);
+    uint32_t toUint32(const Value& v);
+    Value toPrimitive(const Value& v, bool preferString);
+    Value coerce(const Value& v, ClassObject* type);
+    bool isType(const Value& v, ClassObject* type);
+    String typeOf(const Value& v);
+    bool equals(const Value& a, const Value& b);
+    bool strictEquals(const Value& a, const Value& b) const;
+    // a < b: true, false, or nullopt when undefined (a NaN took part).
+    std::optional<bool> lessThan(const Value& a, const Value& b);
+    Value add(const Value& a, const Value& b);
+    // "[object Name]", the class name a message shows.
+    String className(const Value& v);
+
+    // --- errors --------------------------------------------------------------------------------
+    [[noreturn]] void throwError(ErrorType type, int id, const std::string& message);
+    Value makeError(ErrorType type, int id, const String& message);
+    // Says "not supported yet: NAME" on stderr the first time only.
+    void notSupported(const std::string& name);
+    // Where `trace` writes (stderr by default).
+    std::function<void(const std::string&)> traceSink;
+    std::function<void(const std::string&)> warningSink;
+
+    FrameScripts frameScripts;
+
+    // --- limits --------------------------------------------------------------------------------
+    uint32_t maxCallDepth = 1000;
+    double timeoutSeconds = 15;
+    // Called by the host before it runs a script entry point (a frame script, a timer): the
+    // time-out counts from here.
+    void startScriptClock();
+
+    // --- garbage ---------------------------------------------------------------------------------
+    // Frees unreachable objects; extra roots are the host's (display objects, timers).
+    size_t collectGarbage(const std::function<void(Marker&)>& extraRoots = {});
+
+    // The built-in classes the machine itself needs.
+    struct Builtins {
+        ClassObject* objectClass = nullptr;
+        ClassObject* classClass = nullptr;
+        ClassObject* functionClass = nullptr;
+        ClassObject* arrayClass = nullptr;
+        ClassObject* stringClass = nullptr;
+        ClassObject* numberClass = nullptr;
+        ClassObject* intClass = nullptr;
+        ClassObject* uintClass = nullptr;
+        ClassObject* booleanClass = nullptr;
+        ClassObject* namespaceClass = nullptr;
+        ClassObject* errorClass = nullptr;
+        ClassObject* vectorClass = nullptr;
+        ClassObject* vectorAny = nullptr;
+        std::unordered_map<ErrorType, ClassObject*> errors;
+        Object* objectPrototype = nullptr;
+        Object* functionPrototype = nullptr;
+    };
+    Builtins& builtins() { return builtins_; }
+    NamespaceId as3Namespace() const { return as3_; }
+    void setAs3Namespace(NamespaceId ns) { as3_ = ns; }
+    Object* builtinGlobal() const { return builtinGlobal_; }
+    // The object holding the built-in definitions, as the bottom of built-in functions' scope.
+    void setBuiltinGlobal(Object* g) {
+        builtinGlobal_ = g;
+        g->ownTraits = builtinTraits_.get();
+    }
+    Traits& builtinTraits() { return *builtinTraits_; }
+
+    // Registers a built-in definition (a class, function or constant) in the domain.
+    void defineBuiltin(NamespaceId ns, Atom name, const Value& value);
+    ClassObject* defineBuiltinClass(const std::string& package, const std::string& name,
+                                    ClassObject* base, BuiltinType builtin = BuiltinType::None,
+                                    bool sealed = true);
+    void addPrototypeMethod(ClassObject* cls, const char* name, NativeFunction fn,
+                            uint32_t length = 0);
+    void addMethod(ClassObject* cls, const char* name, NativeFunction fn, uint32_t length = 0);
+    void addStaticMethod(ClassObject* cls, const char* name, NativeFunction fn,
+                         uint32_t length = 0);
+    void addGetter(ClassObject* cls, const char* name, NativeFunction fn, bool isStatic = false);
+    void addSetter(ClassObject* cls, const char* name, NativeFunction fn, bool isStatic = false);
+    void addStaticConstant(ClassObject* cls, const char* name, const Value& value);
+
+    uint32_t callDepth() const { return callDepth_; }
+    // "\n\tat Class/method()" for each running call, innermost first.
+    String stackTrace() const;
+    // Used by the interpreter to bound recursion.
+    struct DepthGuard {
+        explicit DepthGuard(Machine& m);
+        ~DepthGuard() { --machine.callDepth_; }
+        Machine& machine;
+    };
+    void checkTimeout();
+
+    // Adds the traits of an ABC trait list to `traits`, checking overrides.
+    void buildTraits(AbcUnit& unit, Traits& traits, const std::vector<TraitInfo>& infos,
+                     ClassObject* declaring, bool isStatic, const ScopeChain* scope);
+
+private:
+    friend struct DepthGuard;
+    void registerDefinitions(AbcUnit& unit);
+    Object* newGlobal(AbcUnit& unit, uint32_t script);
+    Value slotDefault(AbcUnit& unit, uint32_t typeName);
+    Value getBinding(const Value& object, Object* holder, const Binding& b, const Name& name);
+    void setBinding(const Value& object, Object* holder, const Binding& b, const Name& name,
+                    const Value& value, bool initialise);
+    [[noreturn]] void missingProperty(const Value& object, const Name& name, int id);
+    // For classes not fully built yet: says which member is missing and lets the script go on.
+    bool reportPartial(const Value& object, const Name& name);
+    String nameText(const Name& name) const;
+    void installBuiltins();
+
+    NameTable names_;
+    Heap heap_;
+    Builtins builtins_;
+    NamespaceId as3_ = 0;
+    std::vector<std::unique_ptr<AbcUnit>> units_;
+    std::vector<std::unique_ptr<Method>> nativeMethods_;
+    struct Definition {
+        AbcUnit* unit = nullptr;
+        uint32_t script = 0;
+        Value builtin;
+    };
+    std::unordered_map<uint64_t, Definition> definitions_;
+    Object* builtinGlobal_ = nullptr;
+    std::unique_ptr<Traits> builtinTraits_ = std::make_unique<Traits>();
+    std::set<std::string> reportedMissing_;
+    std::unordered_map<const Method*, std::unordered_map<Object*, FunctionObject*>> closures_;
+    std::unordered_map<ClassObject*, ClassObject*> vectorClasses_;
+    uint32_t callDepth_ = 0;
+    uint32_t depthAllowance_ = 0;
+    std::vector<const Method*> callStack_;
+    double scriptStart_ = 0;
+    uint32_t timeoutChecks_ = 0;
+};
+
+}  // namespace swf::avm2

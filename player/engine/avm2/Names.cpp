@@ -1,0 +1,56 @@
+#include "avm2/Names.h"
+
+namespace swf::avm2 {
+namespace {
+
+// User, package and explicit namespaces are one family: `namespace x = ""` is the public one.
+char16_t family(NamespaceKind kind) {
+    switch (kind) {
+        case NamespaceKind::Namespace:
+        case NamespaceKind::Package:
+        case NamespaceKind::Explicit:
+            return u'p';
+        case NamespaceKind::PackageInternal:
+            return u'i';
+        case NamespaceKind::Protected:
+            return u't';
+        case NamespaceKind::StaticProtected:
+            return u's';
+        case NamespaceKind::Private:
+            return u'v';
+    }
+    return u'?';
+}
+
+}  // namespace
+
+NameTable::NameTable() {
+    ns(NamespaceKind::Package, String());
+    atom(String());
+}
+
+Atom NameTable::atom(const String& name) {
+    auto [it, added] = atomIds_.try_emplace(name, static_cast<Atom>(atoms_.size()));
+    if (added) atoms_.push_back(name);
+    return it->second;
+}
+
+NamespaceId NameTable::ns(NamespaceKind kind, const String& uri) {
+    if (kind == NamespaceKind::Private) return privateNs(uri);
+    String key(1, family(kind));
+    key += uri;
+    auto [it, added] = namespaceIds_.try_emplace(key, static_cast<NamespaceId>(namespaces_.size()));
+    if (added) namespaces_.push_back({kind, uri});
+    return it->second;
+}
+
+NamespaceId NameTable::privateNs(const String& uri) {
+    namespaces_.push_back({NamespaceKind::Private, uri});
+    return static_cast<NamespaceId>(namespaces_.size() - 1);
+}
+
+bool NameTable::isPublic(NamespaceId id) const {
+    return id == kPublic;
+}
+
+}  // namespace swf::avm2

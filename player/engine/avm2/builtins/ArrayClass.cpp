@@ -1,0 +1,331 @@
+// Array: construction, length, and the list methods (traits in the public and AS3 namespaces).
+#include <algorithm>
+#include <cmath>
+
+#include "avm2/builtins/ArrayObject.h"
+#include "avm2/builtins/Builtins.h"
+
+namespace swf::avm2 {
+namespace {
+
+constexpr uint32_t kCaseInsensitive = 1, kDescending = 2, kUniqueSort = 4, kReturnIndexedArray = 8,
+                   kNumeric = 16;
+
+ArrayObject& self(Machine& m, const Value& v) {
+    auto* a = v.isObject() ? dynamic_cast<ArrayObject*>(v.asObject()) : nullptr;
+    if (!a)
+        m.throwError(
+            ErrorType::TypeError, 1034,
+            "Type Coercion failed: cannot convert " + toUtf8(m.className(v)) + " to Array.");
+    return *a;
+}
+
+size_t relative(Machine& m, const Value& v, size_t length, double fallback) {
+    double d = v.isUndefined() ? fallback : std::trunc(m.toNumber(v));
+    if (std::isnan(d)) d = 0;
+    if (d < 0) d += static_cast<double>(length);
+    return static_cast<size_t>(std::clamp(d, 0.0, static_cast<double>(length)));
+}
+
+String join(Machine& m, const std::vector<Value>& items, const String& separator) {
+    String out;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i) out += separator;
+        if (!items[i].isNullish()) out += *m.toString(items[i]);
+    }
+    return out;
+}
+
+void initialise(Machine& m, ArrayObject& a, std::span<const Value> args) {
+    if (args.size() == 1 && args[0].isNumber()) {
+        const double n = args[0].asNumber();
+        if (n < 0 || n != std::trunc(n) || n > kMaxArrayLength)
+            m.throwError(
+                ErrorType::RangeError, 1005,
+                "Array index is not a positive integer (" + toUtf8(*m.toString(args[0])) + ").");
+        a.items.assign(static_cast<size_t>(n), Value());
+        return;
+    }
+    a.items.assign(args.begin(), args.end());
+}
+
+// Calls `callback(item, index, array)` for each item with `thisArg`, stopping when `stop` says so.
+template <typename Visit>
+void each(Machine& m, const Value& array, std::span<const Value> args, Visit visit) {
+    ArrayObject& a = self(m, array);
+    const Value callback = arg(args, 0);
+    const Value thisArg = arg(args, 1);
+    for (size_t i = 0; i < a.items.size(); ++i) {
+        const Value item = a.items[i];
+        const Value callArgs[] = {item, Value::integer(static_cast<int32_t>(i)), array};
+        if (!visit(item, m.call(callback, thisArg, callArgs))) return;
+    }
+}
+
+int compareValues(Machine& m, const Value& a, const Value& b, uint32_t options,
+                  const Value& compareFunction) {
+    // undefined sorts after everything else.
+    if (a.isUndefined() || b.isUndefined())
+        return a.isUndefined() == b.isUndefined() ? 0 : a.isUndefined() ? 1 : -1;
+    if (!compareFunction.isNullish()) {
+        const Value args[] = {a, b};
+        const double r = m.toNumber(m.call(compareFunction, Value::null(), args));
+        return r < 0 ? -1 : r > 0 ? 1 : 0;
+    }
+    int r = 0;
+    if (options & kNumeric) {
+        const double x = m.toNumber(a), y = m.toNumber(b);
+        r = x < y ? -1 : x > y ? 1 : 0;
+    } else {
+        String x = *m.toString(a), y = *m.toString(b);
+        if (options & kCaseInsensitive) {
+            for (auto& c : x)
+                if (c < 128) c = static_cast<char16_t>(std::tolower(c));
+            for (auto& c : y)
+                if (c < 128) c = static_cast<char16_t>(std::tolower(c));
+        }
+        r = x < y ? -1 : x > y ? 1 : 0;
+    }
+    return (options & kDescending) ? -r : r;
+}
+
+Value sort(Machine& m, const Value& array, std::span<const Value> args) {
+    ArrayObject& a = self(m, array);
+    Value compareFunction;
+    uint32_t options = 0;
+    for (const auto& v : args) {
+        if (v.isObject() && dynamic_cast<FunctionObject*>(v.asObject()))
+            compareFunction = v;
+        else if (v.isNumber())
+            options = m.toUint32(v);
+    }
+    std::vector<size_t> order(a.items.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    const std::vector<Value> items = a.items;
+    std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y) {
+        return compareValues(m, items[x], items[y], options, compareFunction) < 0;
+    });
+    if (options & kUniqueSort)
+        for (size_t i = 1; i < order.size(); ++i)
+            if (compareValues(m, items[order[i - 1]], items[order[i]], options, compareFunction) ==
+                0)
+                return Value::integer(0);
+    if (options & kReturnIndexedArray) {
+        std::vector<Value> indices;
+        for (size_t i : order) indices.push_back(Value::integer(static_cast<int32_t>(i)));
+        return Value::object(m.newArray(std::move(indices)));
+    }
+    for (size_t i = 0; i < order.size(); ++i) a.items[i] = items[order[i]];
+    return array;
+}
+
+}  // namespace
+
+void installArrayClass(Machine& m) {
+    auto& b = m.builtins();
+    ClassObject* array = b.arrayClass =
+        m.defineBuiltinClass("", "Array", b.objectClass, BuiltinType::Array, false);
+    array->allocate = [](Machine& m, ClassObject* cls) -> Object* {
+        return m.heap().make<ArrayObject>(cls, cls->prototype);
+    };
+    array->instanceInit =
+        m.nativeMethod("Array", [](Machine& m, const Value& v, std::span<const Value> args) {
+            initialise(m, self(m, v), args);
+            return Value();
+        });
+    array->callAsFunction = [](Machine& m, const Value&, std::span<const Value> args) {
+        ArrayObject* a = m.newArray();
+        initialise(m, *a, args);
+        return Value::object(a);
+    };
+    for (auto [name, value] : {std::pair{"CASEINSENSITIVE", kCaseInsensitive},
+                               {"DESCENDING", kDescending},
+                               {"UNIQUESORT", kUniqueSort},
+                               {"RETURNINDEXEDARRAY", kReturnIndexedArray},
+                               {"NUMERIC", kNumeric}})
+        m.addStaticConstant(array, name, Value::integer(static_cast<int32_t>(value)));
+
+    m.addGetter(array, "length", [](Machine& m, const Value& v, std::span<const Value>) {
+        return Value::number(static_cast<double>(self(m, v).items.size()));
+    });
+    m.addSetter(array, "length", [](Machine& m, const Value& v, std::span<const Value> args) {
+        const double n = m.toNumber(arg(args, 0));
+        if (n < 0 || n != std::trunc(n) || n > kMaxArrayLength)
+            m.throwError(ErrorType::RangeError, 1005,
+                         "Array index is not a positive integer (" +
+                             toUtf8(*m.toString(arg(args, 0))) + ").");
+        self(m, v).items.resize(static_cast<size_t>(n));
+        return Value();
+    });
+    m.addMethod(
+        array, "push",
+        [](Machine& m, const Value& v, std::span<const Value> args) {
+            auto& items = self(m, v).items;
+            if (items.size() + args.size() > kMaxArrayLength)
+                m.throwError(ErrorType::RangeError, 1005, "Array is too long.");
+            items.insert(items.end(), args.begin(), args.end());
+            return Value::number(static_cast<double>(items.size()));
+        },
+        1);
+    m.addMethod(array, "pop", [](Machine& m, const Value& v, std::span<const Value>) {
+        auto& items = self(m, v).items;
+        if (items.empty()) return Value();
+        Value last = items.back();
+        items.pop_back();
+        return last;
+    });
+    m.addMethod(array, "shift", [](Machine& m, const Value& v, std::span<const Value>) {
+        auto& items = self(m, v).items;
+        if (items.empty()) return Value();
+        Value first = items.front();
+        items.erase(items.begin());
+        return first;
+    });
+    m.addMethod(
+        array, "unshift",
+        [](Machine& m, const Value& v, std::span<const Value> args) {
+            auto& items = self(m, v).items;
+            items.insert(items.begin(), args.begin(), args.end());
+            return Value::number(static_cast<double>(items.size()));
+        },
+        1);
+    m.addMethod(
+        array, "slice",
+        [](Machine& m, const Value& v, std::span<const Value> args) {
+            const auto& items = self(m, v).items;
+            const size_t from = relative(m, arg(args, 0), items.size(), 0);
+            const size_t to =
+                relative(m, arg(args, 1), items.size(), static_cast<double>(items.size()));
+            return Value::object(
+                m.newArray(from < to ? std::vector<Value>(items.begin() + from, items.begin() + to)
+                                     : std::vector<Value>{}));
+        },
+        2);
+    m.addMethod(
+        array, "splice",
+        [](Machine& m, const Value& v, std::span<const Value> args) {
+            auto& items = self(m, v).items;
+            if (args.empty()) return Value::object(m.newArray());
+            const size_t from = relative(m, args[0], items.size(), 0);
+            double count = args.size() < 2 ? static_cast<double>(items.size() - from)
+                                           : std::trunc(m.toNumber(args[1]));
+            if (std::isnan(count) || count < 0) count = 0;
+            const size_t n =
+                static_cast<size_t>(std::min(count, static_cast<double>(items.size() - from)));
+            std::vector<Value> removed(items.begin() + from, items.begin() + from + n);
+            items.erase(items.begin() + from, items.begin() + from + n);
+            if (args.size() > 2) items.insert(items.begin() + from, args.begin() + 2, args.end());
+            return Value::object(m.newArray(std::move(removed)));
+        },
+        2);
+    m.addMethod(
+        array, "concat",
+        [](Machine& m, const Value& v, std::span<const Value> args) {
+            std::vector<Value> items = self(m, v).items;
+            for (const auto& a : args) {
+                auto* other = a.isObject() ? dynamic_cast<ArrayObject*>(a.asObject()) : nullptr;
+                if (other)
+                    items.insert(items.end(), other->items.begin(), other->items.end());
+                else
+                    items.push_back(a);
+            }
+            return Value::object(m.newArray(std::move(items)));
+        },
+        1);
+    m.addMethod(
+        array, "join",
+        [](Machine& m, const Value& v, std::span<const Value> args) {
+            const String separator =
+                arg(args, 0).isUndefined() ? String(u",") : *m.toString(args[0]);
+            return Value::string(join(m, self(m, v).items, separator));
+        },
+        1);
+    m.addMethod(array, "toString", [](Machine& m, const Value& v, std::span<const Value>) {
+        return Value::string(join(m, self(m, v).items, u","));
+    });
+    m.addMethod(array, "toLocaleString", [](Machine& m, const Value& v, std::span<const Value>) {
+        return Value::string(join(m, self(m, v).items, u","));
+    });
+    m.addMethod(array, "reverse", [](Machine& m, const Value& v, std::span<const Value>) {
+        auto& items = self(m, v).items;
+        std::reverse(items.begin(), items.end());
+        return v;
+    });
+    m.addMethod(
+        array, "indexOf",
+        [](Machine& m, const Value& v, std::span<const Value> args) {
+            const auto& items = self(m, v).items;
+            for (size_t i = relative(m, arg(args, 1), items.size(), 0); i < items.size(); ++i)
+                if (m.strictEquals(items[i], arg(args, 0)))
+                    return Value::integer(static_cast<int32_t>(i));
+            return Value::integer(-1);
+        },
+        1);
+    m.addMethod(
+        array, "lastIndexOf",
+        [](Machine& m, const Value& v, std::span<const Value> args) {
+            const auto& items = self(m, v).items;
+            if (items.empty()) return Value::integer(-1);
+            size_t from =
+                args.size() > 1 ? relative(m, args[1], items.size(), 0) : items.size() - 1;
+            for (size_t i = std::min(from, items.size() - 1) + 1; i-- > 0;)
+                if (m.strictEquals(items[i], arg(args, 0)))
+                    return Value::integer(static_cast<int32_t>(i));
+            return Value::integer(-1);
+        },
+        1);
+    m.addMethod(array, "sort", sort);
+    m.addMethod(
+        array, "forEach",
+        [](Machine& m, const Value& v, std::span<const Value> args) {
+            each(m, v, args, [](const Value&, const Value&) { return true; });
+            return Value();
+        },
+        1);
+    m.addMethod(
+        array, "map",
+        [](Machine& m, const Value& v, std::span<const Value> args) {
+            std::vector<Value> out;
+            each(m, v, args, [&](const Value&, const Value& r) {
+                out.push_back(r);
+                return true;
+            });
+            return Value::object(m.newArray(std::move(out)));
+        },
+        1);
+    m.addMethod(
+        array, "filter",
+        [](Machine& m, const Value& v, std::span<const Value> args) {
+            std::vector<Value> out;
+            each(m, v, args, [&](const Value& item, const Value& r) {
+                if (m.toBoolean(r)) out.push_back(item);
+                return true;
+            });
+            return Value::object(m.newArray(std::move(out)));
+        },
+        1);
+    m.addMethod(
+        array, "some",
+        [](Machine& m, const Value& v, std::span<const Value> args) {
+            bool found = false;
+            each(m, v, args, [&](const Value&, const Value& r) {
+                found = m.toBoolean(r);
+                return !found;
+            });
+            return Value::boolean(found);
+        },
+        1);
+    m.addMethod(
+        array, "every",
+        [](Machine& m, const Value& v, std::span<const Value> args) {
+            bool all = true;
+            each(m, v, args, [&](const Value&, const Value& r) {
+                all = m.toBoolean(r);
+                return all;
+            });
+            return Value::boolean(all);
+        },
+        1);
+}
+
+}  // namespace swf::avm2

@@ -1,0 +1,29 @@
+#pragma once
+// An Array: a dense list of values (a hole reads as undefined) beside the dynamic properties of
+// its non-index names.
+#include <vector>
+
+#include "avm2/Object.h"
+
+namespace swf::avm2 {
+
+class ArrayObject : public Object {
+public:
+    using Object::Object;
+
+    std::vector<Value> items;
+
+    bool getIndex(Machine&, uint32_t i, Value& out) override;
+    bool setIndex(Machine&, uint32_t i, const Value& v) override;
+    bool hasIndex(uint32_t i) const override { return i < items.size(); }
+    bool deleteIndex(uint32_t i) override;
+    uint32_t nextEnumerable(uint32_t cursor) const override;
+    Value enumerableName(Machine& m, uint32_t cursor) const override;
+    Value enumerableValue(uint32_t cursor) const override;
+    void trace(Marker& m) const override;
+};
+
+// Arrays may not grow past this many elements (a script asking for more gets a RangeError).
+constexpr uint32_t kMaxArrayLength = 1u << 26;
+
+}  // namespace swf::avm2

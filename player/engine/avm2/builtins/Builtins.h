@@ -1,0 +1,34 @@
+#pragma once
+// The built-in library: what the machine's classes are made of and the helpers the interpreter
+// needs from it (namespaces and qualified names as values, boxing, instanceof).
+#include "avm2/Machine.h"
+
+namespace swf::avm2 {
+
+// Installs every built-in class and function into `m` (called once by the Machine).
+void installCoreLibrary(Machine& m);
+void installObjectClasses(Machine& m);
+void installPrimitiveClasses(Machine& m);
+void installStringClass(Machine& m);
+void installArrayClass(Machine& m);
+void installMathClass(Machine& m);
+void installDateClass(Machine& m);
+void installErrorClasses(Machine& m);
+void installGlobalFunctions(Machine& m);
+void installDisplayClasses(Machine& m);
+
+Value makeNamespace(Machine& m, NamespaceId ns);
+NamespaceId namespaceIdOf(Machine& m, const Value& v);
+bool isQName(Machine& m, const Value& v);
+void qnameParts(Machine& m, const Value& v, Name& name);
+Object* boxPrimitive(Machine& m, const Value& v);
+void buildScopeTraits(Machine& m, AbcUnit& unit, Traits& traits,
+                      const std::vector<TraitInfo>& infos);
+bool instanceOf(Machine& m, const Value& v, const Value& type);
+
+// Argument helpers for native functions.
+inline Value arg(std::span<const Value> args, size_t i) {
+    return i < args.size() ? args[i] : Value();
+}
+
+}  // namespace swf::avm2

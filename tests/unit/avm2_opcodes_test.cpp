@@ -1,0 +1,172 @@
+// Hand-made ABC for instructions haxe never emits, run by the interpreter: each case leaves one
+// value on the stack, which the script traces.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "AbcWriter.h"
+#include "avm2/Machine.h"
+
+namespace {
+
+using builder::AbcCode;
+using builder::AbcWriter;
+
+struct OpcodeCase {
+    const char* what;
+    std::function<void(AbcWriter&, AbcCode&)> value;  // pushes exactly one value
+    const char* traced;
+    bool activation = false;  // the method has NEED_ACTIVATION and one slot trait
+};
+
+void PrintTo(const OpcodeCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+// Runs a script whose initializer traces the value `emit` pushes; returns what was traced.
+std::string runTracing(const std::function<void(AbcWriter&, AbcCode&)>& emit,
+                       bool activation = false) {
+    AbcWriter w;
+    const uint32_t trace = w.publicName("trace");
+    AbcCode c;
+    c.op(0xD0).op(0x30);  // getlocal_0, pushscope
+    c.op(0x5D).u30(trace);
+    emit(w, c);
+    c.op(0x4F).u30(trace).u30(1).op(0x47);
+    const uint32_t init = w.method({.flags = static_cast<uint8_t>(activation ? 0x02 : 0)});
+    builder::AbcBody body{.method = init,
+                          .maxStack = 8,
+                          .localCount = 3,
+                          .initScopeDepth = 0,
+                          .maxScopeDepth = 2,
+                          .code = c};
+    if (activation) body.traits.push_back({.name = w.publicName("v"), .kind = 0, .slotId = 1});
+    w.body(std::move(body));
+    w.script(init);
+    swf::avm2::Machine m;
+    std::string traced;
+    m.traceSink = [&](const std::string& line) { traced += line; };
+    m.load(w.bytes(), /*lazy=*/false);
+    return traced;
+}
+
+class Avm2Opcode : public testing::TestWithParam<OpcodeCase> {};
+
+TEST_P(Avm2Opcode, PushesWhatTheFormatSays) {
+    EXPECT_EQ(runTracing(GetParam().value, GetParam().activation), GetParam().traced);
+}
+
+const OpcodeCase kOpcodes[] = {
+    {"swap", [](AbcWriter&, AbcCode& c) { c.op(0x24).u8(1).op(0x24).u8(3).op(0x2B).op(0xA1); },
+     "2"},
+    {"pushuint", [](AbcWriter& w, AbcCode& c) { c.op(0x2E).u30(w.uinteger(4000000000u)); },
+     "4000000000"},
+    {"pushundefined and typeof", [](AbcWriter&, AbcCode& c) { c.op(0x21).op(0x95); }, "undefined"},
+    {"pushnan", [](AbcWriter&, AbcCode& c) { c.op(0x28); }, "NaN"},
+    {"strictequals between int and Number",
+     [](AbcWriter& w, AbcCode& c) { c.op(0x24).u8(5).op(0x2F).u30(w.number(5.0)).op(0xAC); },
+     "true"},
+    {"strictequals between String and int",
+     [](AbcWriter& w, AbcCode& c) { c.op(0x2C).u30(w.string("5")).op(0x24).u8(5).op(0xAC); },
+     "false"},
+    {"kill empties a register",
+     [](AbcWriter&, AbcCode& c) { c.op(0x24).u8(7).op(0xD5).op(0x08).u30(1).op(0xD1); },
+     "undefined"},
+    {"inclocal on a string",
+     [](AbcWriter& w, AbcCode& c) {
+         c.op(0x2C).u30(w.string("41")).op(0xD5).op(0x92).u30(1).op(0xD1);
+     },
+     "42"},
+    {"declocal", [](AbcWriter&, AbcCode& c) { c.op(0x24).u8(0).op(0xD5).op(0x94).u30(1).op(0xD1); },
+     "-1"},
+    {"decrement", [](AbcWriter& w, AbcCode& c) { c.op(0x2F).u30(w.number(0.5)).op(0x93); }, "-0.5"},
+    {"urshift gives a uint",
+     [](AbcWriter&, AbcCode& c) { c.op(0x24).u8(0xFF).op(0x24).u8(28).op(0xA7); }, "15"},
+    {"multiply_i wraps",
+     [](AbcWriter& w, AbcCode& c) {
+         c.op(0x2D).u30(w.integer(65536)).op(0x2D).u30(w.integer(65537)).op(0xC7);
+     },
+     "65536"},
+    {"negate_i of the smallest int",
+     [](AbcWriter& w, AbcCode& c) { c.op(0x2D).u30(w.integer(INT32_MIN)).op(0xC4); },
+     "-2147483648"},
+    {"sxi8", [](AbcWriter& w, AbcCode& c) { c.op(0x2D).u30(w.integer(0x1FF)).op(0x51); }, "-1"},
+    {"sxi1", [](AbcWriter&, AbcCode& c) { c.op(0x24).u8(3).op(0x50); }, "-1"},
+    {"convert_s of null", [](AbcWriter&, AbcCode& c) { c.op(0x20).op(0x70); }, "null"},
+    {"coerce_s of undefined", [](AbcWriter&, AbcCode& c) { c.op(0x21).op(0x85); }, "null"},
+    {"coerce_o of undefined", [](AbcWriter&, AbcCode& c) { c.op(0x21).op(0x89); }, "null"},
+    {"istype int on 3.5",
+     [](AbcWriter& w, AbcCode& c) {
+         c.op(0x2F).u30(w.number(3.5)).op(0xB2).u30(w.publicName("int"));
+     },
+     "false"},
+    {"istype Number on an int",
+     [](AbcWriter& w, AbcCode& c) { c.op(0x24).u8(3).op(0xB2).u30(w.publicName("Number")); },
+     "true"},
+    {"ifstrictne",
+     [](AbcWriter& w, AbcCode& c) {
+         c.op(0x24).u8(1).op(0x2C).u30(w.string("1")).branch(0x1A, 1);
+         c.op(0x2C).u30(w.string("same")).branch(0x10, 2);
+         c.bind(1).op(0x2C).u30(w.string("different")).bind(2);
+     },
+     "different"},
+    {"ifnge takes the branch on NaN",
+     [](AbcWriter& w, AbcCode& c) {
+         c.op(0x28).op(0x24).u8(1).branch(0x0F, 1);
+         c.op(0x2C).u30(w.string("compared")).branch(0x10, 2);
+         c.bind(1).op(0x2C).u30(w.string("unordered")).bind(2);
+     },
+     "unordered"},
+    {"lookupswitch picks a case",
+     [](AbcWriter& w, AbcCode& c) {
+         c.op(0x24).u8(1).lookupSwitch(9, {7, 8});
+         c.bind(7).op(0x2C).u30(w.string("zero")).branch(0x10, 10);
+         c.bind(8).op(0x2C).u30(w.string("one")).branch(0x10, 10);
+         c.bind(9).op(0x2C).u30(w.string("default")).bind(10);
+     },
+     "one"},
+    {"newobject, in and deleteproperty",
+     [](AbcWriter& w, AbcCode& c) {
+         const uint32_t a = w.string("a");
+         c.op(0x2C).u30(a).op(0x24).u8(1).op(0x55).u30(1).op(0xD5);  // o = {a: 1}
+         c.op(0xD1).op(0x6A).u30(w.publicName("a")).op(0x29);        // delete o.a
+         c.op(0x2C).u30(a).op(0xD1).op(0xB4);                        // "a" in o
+     },
+     "false"},
+    {"getslot and setslot on an activation",
+     [](AbcWriter&, AbcCode& c) {
+         c.op(0x57).op(0xD5).op(0xD1).op(0x24).u8(9).op(0x6D).u30(1).op(0xD1).op(0x6C).u30(1);
+     },
+     "9", true},
+    {"instanceof with a class",
+     [](AbcWriter& w, AbcCode& c) {
+         c.op(0x56).u30(0).op(0x60).u30(w.publicName("Array")).op(0xB1);
+     },
+     "true"},
+    {"esc_xattr", [](AbcWriter& w, AbcCode& c) { c.op(0x2C).u30(w.string("a<\"&\n")).op(0x72); },
+     "a&lt;&quot;&amp;&#xA;"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Avm2HandMade, Avm2Opcode, testing::ValuesIn(kOpcodes));
+
+TEST(Avm2Opcode, NewActivationNeedsItsFlagOnlyThroughTheVerifier) {
+    // The activation case above runs in a method without NEED_ACTIVATION: the verifier refuses
+    // it at the first call, and the script initializer is that call.
+    swf::avm2::Machine m;
+    std::string traced;
+    m.traceSink = [&](const std::string& line) { traced += line; };
+    AbcWriter w;
+    AbcCode c;
+    c.op(0x57).op(0x29).op(0x47);
+    const uint32_t init = w.method({});
+    w.body({.method = init, .maxStack = 1, .localCount = 1, .code = c});
+    w.script(init);
+    try {
+        m.load(w.bytes(), false);
+        FAIL() << "ran";
+    } catch (const swf::avm2::ScriptException& e) {
+        EXPECT_EQ(swf::avm2::toUtf8(*m.toString(m.getPublic(e.value, "errorID"))), "1113");
+    }
+}
+
+}  // namespace
