@@ -76,7 +76,7 @@ TEST(AvmLibrary, HitTestTakesPointsWithAndWithoutTheShapeAndOtherClips) {
 // ExportAssets: one symbol under one name.
 std::vector<uint8_t> exportBody(uint16_t id, const std::string& name) {
     std::vector<uint8_t> body{1, 0, static_cast<uint8_t>(id & 0xFF), static_cast<uint8_t>(id >> 8)};
-    body.insert(body.end(), name.begin(), name.end());
+    for (char c : name) body.push_back(static_cast<uint8_t>(c));
     body.push_back(0);
     return body;
 }
