@@ -13,8 +13,8 @@
 namespace {
 
 constexpr int kTicks = 4;
-// A tenth of the player's action budget per frame, so a loop to the budget stays inside the
-// time limit under the sanitizers.
+// 200,000 actions a frame: a script looping to the player's own budget on every frame would pass
+// the time limit each input is held to under the sanitizers.
 const swf::avm::Limits kScriptLimits{.actionsPerFrame = 200'000};
 
 void put16(std::vector<uint8_t>& out, uint32_t v) {

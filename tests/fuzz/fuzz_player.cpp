@@ -19,9 +19,9 @@
 namespace {
 
 constexpr int kTicks = 30;
-// A tenth of the player's action budget per frame: under the sanitizers a script looping to the
-// full budget on each of 30 frames would pass the time limit every input is held to, and the
-// loop itself is no new finding.
+// 200,000 actions a frame: under the sanitizers a script looping to the player's own budget on
+// each of 30 frames would pass the time limit every input is held to, and the loop itself is no
+// new finding.
 const swf::avm::Limits kScriptLimits{.actionsPerFrame = 200'000};
 constexpr int kImageWidth = 64, kImageHeight = 48;
 

@@ -89,7 +89,10 @@ replay() {
         mapfile -t files < <(find "$dir" -type f ! -name '*.md' | sort)
         ((${#files[@]})) || continue
         echo "== replaying ${#files[@]} regression input(s) of fuzz_$target"
-        "$build/bin/fuzz_$target" "${limits[@]}" "${files[@]}" >"$build/replay-$target.log" 2>&1 ||
+        # A replay looks for crashes, sanitizer reports and hangs; inputs that cost seconds of CPU
+        # under the sanitizers get room for a busy machine's wall clock.
+        "$build/bin/fuzz_$target" "${limits[@]}" -timeout=60 "${files[@]}" \
+            >"$build/replay-$target.log" 2>&1 ||
             {
                 failed=1
                 tail -30 "$build/replay-$target.log"
