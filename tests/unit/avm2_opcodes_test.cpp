@@ -170,3 +170,54 @@ TEST(Avm2Opcode, NewActivationNeedsItsFlagOnlyThroughTheVerifier) {
 }
 
 }  // namespace
+
+namespace {
+
+// function f() { return f(); }  try { f(); } catch (e) { trace(e.errorID); }
+TEST(Avm2Limits, RunawayRecursionThrowsACatchableStackOverflow) {
+    AbcWriter w;
+    const uint32_t f = w.publicName("f");
+    const uint32_t trace = w.publicName("trace");
+    const uint32_t recursive = w.method({});
+    AbcCode body;
+    body.op(0x5D).u30(f).op(0x46).u30(f).u30(0).op(
+        0x48);  // findpropstrict f, callproperty f 0, returnvalue
+    w.body({.method = recursive, .maxStack = 2, .localCount = 1, .code = body});
+
+    AbcCode init;
+    init.op(0xD0).op(0x30);                       // 0, 1
+    init.op(0x5D).u30(f).op(0x4F).u30(f).u30(0);  // 2: try { f() }
+    const size_t tryEnd = init.size();
+    init.op(0x47);  // returnvoid
+    const size_t handler = init.size();
+    init.op(0xD5).op(0xD0).op(0x30);  // setlocal_1, re-push the global
+    init.op(0x5D)
+        .u30(trace)
+        .op(0xD1)
+        .op(0x66)
+        .u30(w.publicName("errorID"))
+        .op(0x4F)
+        .u30(trace)
+        .u30(1);
+    init.op(0x47);
+    const uint32_t initMethod = w.method({});
+    w.body({.method = initMethod,
+            .maxStack = 3,
+            .localCount = 2,
+            .maxScopeDepth = 1,
+            .code = init,
+            .exceptions = {{.from = 2,
+                            .to = static_cast<uint32_t>(tryEnd),
+                            .target = static_cast<uint32_t>(handler)}}});
+    w.script(initMethod, {{.name = f, .kind = 1, .index = recursive}});
+
+    swf::avm2::Machine m;
+    m.maxCallDepth = 200;
+    std::string traced;
+    m.traceSink = [&](const std::string& line) { traced += line; };
+    m.load(w.bytes(), false);
+    EXPECT_EQ(traced, "1023");
+    EXPECT_EQ(m.callDepth(), 0u);
+}
+
+}  // namespace
