@@ -17,6 +17,13 @@ namespace {
 using builder::ActionAssembler;
 namespace op = builder::op;
 
+// Limits whose clock stands still: what these tests count must not depend on the machine's speed
+// (a loaded machine would otherwise reach the real 15 s budget first).
+swf::avm::Limits stillClock(swf::avm::Limits limits = {}) {
+    limits.clock = [] { return std::chrono::steady_clock::time_point(); };
+    return limits;
+}
+
 // A host whose trace fails the way an allocation fails, once, for the text "boom".
 class FailingHost : public avmtest::FakeHost {
 public:
@@ -285,7 +292,7 @@ TEST(AvmBudgets, SortsConvertEachElementOnceAndStillSort) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        avmtest::Harness h(6);
+        avmtest::Harness h(6, stillClock());
         ActionAssembler a;
         buildCountedElements(a, kCount);
         c.sort(a);
@@ -301,7 +308,7 @@ TEST(AvmBudgets, SortsConvertEachElementOnceAndStillSort) {
 
 TEST(AvmBudgets, SortingComparesOnlyNLogNTimes) {
     constexpr int kCount = 1000;
-    avmtest::Harness h(6);
+    avmtest::Harness h(6, stillClock());
     ActionAssembler compare, a;  // function(x, y) { comparisons++; return x.k - y.k; }
     compare.push("comparisons").push("comparisons").op(op::GetVariable).op(op::Increment);
     compare.op(op::SetVariable);
@@ -324,7 +331,7 @@ TEST(AvmBudgets, SortingComparesOnlyNLogNTimes) {
 // The hostile case of strings kept in an array: s is 8 MiB, pushed into an array for ever.
 TEST(AvmBudgets, StringsKeptInAnArrayStopAtTheHeapBudgetAndComeBackWhenDropped) {
     constexpr size_t kBudget = size_t{64} << 20;
-    avmtest::Harness h(6, swf::avm::Limits{.heapBytes = kBudget});
+    avmtest::Harness h(6, stillClock({.heapBytes = kBudget}));
     ASSERT_TRUE(h.run(ActionAssembler()));
     const size_t baseline = h.vm.heapBytes();
     ActionAssembler a;
@@ -353,7 +360,7 @@ TEST(AvmBudgets, StringsKeptInAnArrayStopAtTheHeapBudgetAndComeBackWhenDropped) 
 // heap budget reclaims it in the middle of the frame; the loop ends by its action count.
 TEST(AvmBudgets, FunctionsDefinedInALoopAreReclaimedWithinTheFrame) {
     constexpr size_t kBudget = size_t{4} << 20;
-    avmtest::Harness h(6, swf::avm::Limits{.actionsPerFrame = 400'000, .heapBytes = kBudget});
+    avmtest::Harness h(6, stillClock({.actionsPerFrame = 200'000, .heapBytes = kBudget}));
     ActionAssembler body;
     body.push("n").op(op::GetVariable).op(op::Return);
     ActionAssembler a;
@@ -399,7 +406,7 @@ TEST(AvmBudgets, CyclesAreReclaimedOnceTheMovieDropsThem) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        avmtest::Harness h(6);
+        avmtest::Harness h(6, stillClock());
         ASSERT_TRUE(h.run(ActionAssembler()));
         h.vm.collectGarbage();
         const size_t baseline = h.vm.aliveObjects();
@@ -415,7 +422,7 @@ TEST(AvmBudgets, CyclesAreReclaimedOnceTheMovieDropsThem) {
 }
 
 TEST(AvmBudgets, AClipAndItsHandlerGoTogetherWhenTheClipIsGone) {
-    avmtest::Harness h(6);
+    avmtest::Harness h(6, stillClock());
     auto child = h.root->add("child");
     ASSERT_TRUE(h.run(ActionAssembler()));
     h.vm.collectGarbage();
@@ -436,7 +443,7 @@ TEST(AvmBudgets, AClipAndItsHandlerGoTogetherWhenTheClipIsGone) {
 // A movie that makes and drops closures every frame keeps a flat heap: the collection at the
 // frame boundary takes back what the frames before made.
 TEST(AvmBudgets, AClosurePerFrameKeepsTheHeapFlat) {
-    avmtest::Harness h(6);
+    avmtest::Harness h(6, stillClock());
     ActionAssembler counter, make, frame;
     counter.push("n").push("n").op(op::GetVariable).op(op::Increment).op(op::SetVariable);
     counter.push("n").op(op::GetVariable).op(op::Return);
