@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the normal build, then the engine's tests
 # again with AddressSanitizer and UndefinedBehaviorSanitizer, then a short run of each fuzz target.
-# Leak checks are off: script objects that refer to each other (a prototype and its constructor)
-# are reference-counted and never freed.
+# Leak checks stay off until every script object (timers, watchers, the second machine's) is
+# reclaimed by a collector.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh
