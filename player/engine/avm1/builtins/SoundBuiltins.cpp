@@ -169,7 +169,7 @@ void installMethods(Interpreter& vm, const ObjectPtr& proto) {
         if (!mixer || !s.voice) return Value(0.0);
         return Value(std::floor(mixer->position(s.voice) * 1000.0 / mixer->rate()));
     });
-    getter("duration", [](Interpreter& vm, SoundObject& s, auto) {
+    getter("duration", [](Interpreter&, SoundObject& s, auto) {
         if (!s.sound) return Value();
         const int rate = s.sound->format.sampleRate();
         return Value(std::floor(s.sound->sampleCount * 1000.0 / rate));
