@@ -8,6 +8,7 @@
 
 #include "ResourceBundle.h"
 #include "StampIcon.h"
+#include "swfstamp_support.h"
 #include "test_files.h"
 
 namespace {
@@ -16,36 +17,9 @@ namespace fs = std::filesystem;
 using testfiles::Read;
 using testfiles::Write;
 
-struct Run {
-    int exitCode;
-    std::string output;
-};
-
-Run Stamp(const std::string& args) {
-    const std::string command = std::string(SWFSTAMP_PATH) + " " + args + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string out;
-    char buffer[256];
-    while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
-    const int status = pclose(pipe);
-    return {WEXITSTATUS(status), out};
-}
-
-class SwfStamp : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("swfstamp-copy-test-" + std::to_string(getpid()));
-        fs::create_directories(dir);
-        shell = dir / "shell";
-        Write(shell, {0x7F, 'E', 'L', 'F', 2, 1, 1, 0, 0, 0});
-        movie = dir / "movie.swf";
-        Write(movie, {'F', 'W', 'S', 6, 9, 0, 0, 0, 0});
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    std::string Q(const fs::path& p) const { return "'" + p.string() + "'"; }
-
-    fs::path dir, shell, movie;
-};
+using swfstamptest::Run;
+using swfstamptest::Stamp;
+using SwfStamp = swfstamptest::SwfStampTest;
 
 TEST_F(SwfStamp, CopiesCarryTheGivenIconOrKeepTheirsOrGetTheDefault) {
     const auto icon = dir / "icon.png";

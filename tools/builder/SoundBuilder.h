@@ -32,9 +32,9 @@ struct EnvelopeSpec {
 struct SoundInfoSpec {
     bool stop = false;
     bool noMultiple = false;
-    std::optional<uint32_t> inPoint, outPoint;
-    std::optional<uint16_t> loops;
-    std::vector<EnvelopeSpec> envelope;
+    std::optional<uint32_t> inPoint{}, outPoint{};
+    std::optional<uint16_t> loops{};
+    std::vector<EnvelopeSpec> envelope{};
 };
 
 std::vector<uint8_t> soundInfoBytes(const SoundInfoSpec& info);
