@@ -42,7 +42,7 @@ void installMathClass(Machine& m) {
     for (const auto& [name, f] : unary) {
         m.addStaticMethod(
             math, name,
-            [f](Machine& m, const Value&, std::span<const Value> args) {
+            [f = f](Machine& m, const Value&, std::span<const Value> args) {
                 return Value::number(f(m.toNumber(arg(args, 0))));
             },
             1);
