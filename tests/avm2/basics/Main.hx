@@ -7,7 +7,7 @@ class Main {
     static var tenth = 0.1;
 
     static function out(v:Dynamic) {
-        flash.Lib.trace(v);
+        untyped __global__["trace"](v);
     }
 
     static function main() {

@@ -45,7 +45,7 @@ class Problem {
 
 class Main {
     static function out(v:Dynamic) {
-        flash.Lib.trace(v);
+        untyped __global__["trace"](v);
     }
 
     static function counter():Void->Int {
