@@ -125,6 +125,35 @@ TEST(Avm2Values, EqualityAndTypeofFollowTheLanguage) {
     for (const auto& [v, t] : types) EXPECT_EQ(swf::avm2::toUtf8(m.typeOf(v)), t);
 }
 
+TEST(Avm2Values, TheBuiltinMethodsNamespaceIsKnownByTheShapeOfItsUri) {
+    using swf::avm2::NamespaceKind;
+    using swf::avm2::NameTable;
+    struct Case {
+        NamespaceKind kind;
+        std::u16string uri;
+        bool builtin;
+    };
+    const Case cases[] = {
+        {NamespaceKind::Namespace, u"http://example.org/AS3/2006/builtin", true},
+        {NamespaceKind::Namespace, u"http://other.example/AS3/2006/builtin", true},
+        {NamespaceKind::Namespace, u"http://a.example/b/AS3/2006/builtin", false},
+        {NamespaceKind::Namespace, u"http:///AS3/2006/builtin", false},
+        {NamespaceKind::Namespace, u"https://example.org/AS3/2006/builtin", false},
+        {NamespaceKind::Namespace, u"http://example.org/AS3/2006/builtin/", false},
+        {NamespaceKind::Package, u"http://example.org/AS3/2006/builtin", false},
+    };
+    for (const Case& c : cases) {
+        NameTable names;
+        EXPECT_EQ(names.ns(c.kind, c.uri) == NameTable::kBuiltinMethods, c.builtin)
+            << std::string(c.uri.begin(), c.uri.end());
+    }
+    // The first spelling a movie uses is the one scripts see.
+    NameTable names;
+    names.ns(NamespaceKind::Namespace, u"http://example.org/AS3/2006/builtin");
+    names.ns(NamespaceKind::Namespace, u"http://other.example/AS3/2006/builtin");
+    EXPECT_EQ(names.nsData(NameTable::kBuiltinMethods).uri, u"http://example.org/AS3/2006/builtin");
+}
+
 TEST(Avm2Values, TheCollectorFreesCyclesAndKeepsWhatIsReachable) {
     swf::avm2::Machine m;
     m.collectGarbage();

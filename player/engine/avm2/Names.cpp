@@ -22,10 +22,20 @@ char16_t family(NamespaceKind kind) {
     return u'?';
 }
 
+bool isBuiltinMethodsUri(const String& uri) {
+    const std::u16string_view scheme = u"http://", path = u"/AS3/2006/builtin";
+    if (uri.size() <= scheme.size() + path.size()) return false;
+    if (!uri.starts_with(scheme) || !uri.ends_with(path)) return false;
+    const std::u16string_view host(uri.data() + scheme.size(),
+                                   uri.size() - scheme.size() - path.size());
+    return host.find(u'/') == std::u16string_view::npos;
+}
+
 }  // namespace
 
 NameTable::NameTable() {
     ns(NamespaceKind::Package, String());
+    namespaces_.push_back({NamespaceKind::Namespace, u"/AS3/2006/builtin"});
     atom(String());
 }
 
@@ -37,6 +47,11 @@ Atom NameTable::atom(const String& name) {
 
 NamespaceId NameTable::ns(NamespaceKind kind, const String& uri) {
     if (kind == NamespaceKind::Private) return privateNs(uri);
+    if (kind == NamespaceKind::Namespace && isBuiltinMethodsUri(uri)) {
+        NamespaceData& builtin = namespaces_[kBuiltinMethods];
+        if (!builtin.uri.starts_with(u"http://")) builtin.uri = uri;
+        return kBuiltinMethods;
+    }
     String key(1, family(kind));
     key += uri;
     auto [it, added] = namespaceIds_.try_emplace(key, static_cast<NamespaceId>(namespaces_.size()));

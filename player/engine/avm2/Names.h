@@ -33,6 +33,10 @@ public:
     const NamespaceData& nsData(NamespaceId id) const { return namespaces_[id]; }
     // The public namespace (a package namespace with the empty URI) is always id 0.
     static constexpr NamespaceId kPublic = 0;
+    // The namespace of the built-in classes' typed methods is always id 1. Compiled movies name
+    // it by a URI of the form http://HOST/AS3/2006/builtin; any such URI of a plain namespace
+    // is this one, and it takes the URI the first movie that names it spells.
+    static constexpr NamespaceId kBuiltinMethods = 1;
     bool isPublic(NamespaceId id) const;
 
 private:

@@ -56,7 +56,7 @@ void qnameParts(Machine&, const Value&, Name&) {}
 
 void installObjectClasses(Machine& m) {
     auto& b = m.builtins();
-    m.setAs3Namespace(m.names().ns(NamespaceKind::Namespace, u"http://adobe.com/AS3/2006/builtin"));
+    m.setAs3Namespace(NameTable::kBuiltinMethods);
     b.objectPrototype = m.heap().make<Object>(nullptr, nullptr);
     m.setBuiltinGlobal(m.heap().make<Object>(nullptr, b.objectPrototype));
 
