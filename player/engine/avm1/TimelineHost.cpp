@@ -61,7 +61,9 @@ public:
         return f ? *f + 1 : 0;
     }
     void gotoFrame(int frame, bool play) override {
-        if (auto s = sprite()) play ? s->gotoAndPlay(frame - 1) : s->gotoAndStop(frame - 1);
+        if (auto s = sprite())
+            host_.interpreter().spendTimelineSteps(play ? s->gotoAndPlay(frame - 1)
+                                                        : s->gotoAndStop(frame - 1));
     }
     void play() override {
         if (auto s = sprite()) s->play();
@@ -70,10 +72,10 @@ public:
         if (auto s = sprite()) s->stop();
     }
     void nextFrame() override {
-        if (auto s = sprite()) s->nextFrame();
+        if (auto s = sprite()) host_.interpreter().spendTimelineSteps(s->nextFrame());
     }
     void prevFrame() override {
-        if (auto s = sprite()) s->prevFrame();
+        if (auto s = sprite()) host_.interpreter().spendTimelineSteps(s->prevFrame());
     }
     Value getProperty(ClipProperty p) const override {
         auto s = sprite();

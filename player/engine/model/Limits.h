@@ -27,6 +27,12 @@ inline constexpr size_t kTimelineRecords = 1'000'000;
 inline constexpr size_t kShapeEdges = 200'000;
 inline constexpr size_t kMovieEdges = 2'000'000;
 
+// Glyphs of one static text (a record can ask for more than the tag has bytes), and the outline
+// points they add up to when laid out. A page of text has a few thousand glyphs of a few dozen
+// points each; the limits leave room for a dense one of a detailed font.
+inline constexpr size_t kTextGlyphs = 65'536;
+inline constexpr size_t kTextOutlinePoints = 4'000'000;
+
 // Display objects alive at once on the stage, and how deep timelines may sit in each other.
 inline constexpr size_t kDisplayObjects = 200'000;
 inline constexpr int kNesting = 64;

@@ -75,24 +75,27 @@ SpriteInstance::~SpriteInstance() {
     }
 }
 
-void SpriteInstance::enterFrame(int frame) {
+size_t SpriteInstance::enterFrame(int frame) {
     if (!parent() && !character()) context_.dictionaryFrame = frame;
-    for (const DisplayTag& tag : timeline_.frames[static_cast<size_t>(frame)].displayTags)
-        applyDisplayTag(tag);
+    const auto& tags = timeline_.frames[static_cast<size_t>(frame)].displayTags;
+    for (const DisplayTag& tag : tags) applyDisplayTag(tag);
+    return 1 + tags.size();
 }
 
-void SpriteInstance::gotoFrame(int frame) {
+size_t SpriteInstance::gotoFrame(int frame) {
     frame = std::clamp(frame, 0, frameCount() - 1);
-    if (frame == currentFrame_) return;
+    if (frame == currentFrame_) return 0;
     const bool continuous = frame == currentFrame_ + 1;
+    size_t steps = 0;
     if (frame > currentFrame_) {
-        for (int f = currentFrame_ + 1; f <= frame; ++f) enterFrame(f);
+        for (int f = currentFrame_ + 1; f <= frame; ++f) steps += enterFrame(f);
     } else if (frame < currentFrame_) {
-        rebuildTo(frame);
+        steps = rebuildTo(frame);
     }
     currentFrame_ = frame;
     queueScripts(frame);
     if (context_.sound) context_.sound->frameShown(*this, frame, continuous);
+    return steps;
 }
 
 void SpriteInstance::stop() {
@@ -107,14 +110,16 @@ bool SpriteInstance::gotoLabel(std::string_view label) {
     return true;
 }
 
-void SpriteInstance::nextFrame() {
-    if (currentFrame_ + 1 < frameCount()) gotoFrame(currentFrame_ + 1);
+size_t SpriteInstance::nextFrame() {
+    const size_t steps = currentFrame_ + 1 < frameCount() ? gotoFrame(currentFrame_ + 1) : 0;
     stop();
+    return steps;
 }
 
-void SpriteInstance::prevFrame() {
-    if (currentFrame_ > 0) gotoFrame(currentFrame_ - 1);
+size_t SpriteInstance::prevFrame() {
+    const size_t steps = currentFrame_ > 0 ? gotoFrame(currentFrame_ - 1) : 0;
     stop();
+    return steps;
 }
 
 void SpriteInstance::advance() {
@@ -259,11 +264,14 @@ void SpriteInstance::applyPlace(const PlaceObject& p) {
     attach(std::move(child), p.depth);
 }
 
-void SpriteInstance::rebuildTo(int frame) {
+size_t SpriteInstance::rebuildTo(int frame) {
     if (!parent() && !character()) context_.dictionaryFrame = frame;
     std::map<int, PlacedState> wanted;
+    size_t steps = 0;
     for (int f = 0; f <= frame; ++f) {
-        for (const DisplayTag& tag : timeline_.frames[static_cast<size_t>(f)].displayTags) {
+        const auto& tags = timeline_.frames[static_cast<size_t>(f)].displayTags;
+        steps += 1 + tags.size();
+        for (const DisplayTag& tag : tags) {
             if (const auto* remove = std::get_if<RemoveObject>(&tag)) {
                 wanted.erase(remove->depth);
                 continue;
@@ -299,6 +307,7 @@ void SpriteInstance::rebuildTo(int frame) {
         applyFields(s, *child);
         attach(std::move(child), depth);
     }
+    return steps + children_.size();
 }
 
 bool SpriteInstance::hasAncestorTimeline(const TimelineDef& def) const {
