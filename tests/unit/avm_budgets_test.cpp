@@ -9,6 +9,7 @@
 
 #include "avm1/TimelineHost.h"
 #include "avm_test_host.h"
+#include "model/Limits.h"
 #include "model/Movie.h"
 #include "stage/Player.h"
 
@@ -517,6 +518,31 @@ TEST(AvmBudgets, AStopIsReportedOnceAFrameHoweverOftenItHappens) {
     ASSERT_EQ(h.host.stopped.size(), 2u);
     EXPECT_NE(h.host.stopped[0].find("recursion"), std::string::npos) << h.host.stopped[0];
     EXPECT_EQ(h.host.stopped[1], h.host.stopped[0]);
+}
+
+// Each goto queues its frame's scripts to run after the script that jumped; a loop of jumps
+// between two scripted frames stops queueing at the limit instead of filling the memory.
+TEST(AvmBudgets, JumpsBetweenScriptedFramesQueueUpToTheLimit) {
+    constexpr int kRoundTrips = 40'000;  // 80,000 jumps, more than the limit
+    builder::MovieBuilder m({.version = 7});
+    ActionAssembler jumps, frame;
+    jumps.push("i").push(0).op(op::SetVariable);
+    jumps.label("loop").push(2).gotoFrame2(false).push(3).gotoFrame2(false);
+    jumps.push("i").push("i").op(op::GetVariable).op(op::Increment).op(op::SetVariable);
+    jumps.push("i").op(op::GetVariable).push(kRoundTrips).op(op::Less2).branchIfTrue("loop");
+    frame.push("ran").op(op::Trace);
+    builder::addDoAction(m, jumps);
+    m.showFrame();
+    for (int f = 2; f <= 3; ++f) {
+        builder::addDoAction(m, frame);
+        m.showFrame();
+    }
+    auto player = swf::Player::load(m.build());
+    swf::avm::TimelineHost scripts(*player, stillClock());
+    size_t ran = 0;
+    scripts.onTrace = [&](const std::string&) { ++ran; };
+    scripts.runQueuedScripts();
+    EXPECT_EQ(ran, swf::limits::kQueuedScripts);
 }
 
 }  // namespace

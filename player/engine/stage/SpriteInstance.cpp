@@ -421,6 +421,11 @@ void SpriteInstance::queueUnload(const std::shared_ptr<SpriteInstance>& clip, in
 void SpriteInstance::queueScripts(int frame) {
     const FrameDef& f = timeline_.frames[static_cast<size_t>(frame)];
     if (f.actions.empty() && f.initActions.empty()) return;
+    if (context_.scripts.size() >= limits::kQueuedScripts) {
+        context_.reportLimit("frame scripts waiting to run reach the limit of " +
+                             std::to_string(limits::kQueuedScripts) + "; later ones are left out");
+        return;
+    }
     auto self = std::static_pointer_cast<SpriteInstance>(shared_from_this());
     for (const auto& init : f.initActions) {
         if (!context_.initActionsRun.insert(init.spriteId).second) continue;
