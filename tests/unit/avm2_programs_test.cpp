@@ -31,6 +31,7 @@ TEST_P(Avm2Program, TracesWhatItsExpectedTextSays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Avm2Haxe, Avm2Program,
-                         testing::Values("basics", "classes", "regexp", "json"));
+                         testing::Values("basics", "classes", "regexp", "json", "bytearray",
+                                         "collections"));
 
 }  // namespace

@@ -116,6 +116,10 @@ void installCoreLibrary(Machine& m) {
     installDisplayClasses(m);
     installRegExpClass(m);
     installJsonClass(m);
+    installQNameClass(m);
+    installProxyClass(m);
+    installDictionaryClass(m);
+    installByteArrayClass(m);
 }
 
 void buildScopeTraits(Machine& m, AbcUnit& unit, Traits& traits,
