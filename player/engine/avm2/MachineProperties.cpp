@@ -153,6 +153,7 @@ Value Machine::getProperty(const Value& v, const Name& name) {
         if (o->getIndex(*this, *name.index, out)) return out;
     }
     if (const Binding* b = traitOf(o, name)) return getBinding(v, o, *b, name);
+    if (Value answered; o->getNamed(*this, name, answered)) return answered;
     if (name.hasPublic() && !name.anyName) {
         if (const Value* own = o->dynamic().find(name.name)) return *own;
         if (const Value* found = findOnPrototypes(o->proto(), name.name)) return *found;
@@ -175,6 +176,7 @@ void Machine::setProperty(const Value& v, const Name& name, const Value& value, 
     Object* o = v.asObject();
     if (name.index && o->setIndex(*this, *name.index, value)) return;
     if (const Binding* b = traitOf(o, name)) return setBinding(v, o, *b, name, value, initialise);
+    if (o->setNamed(*this, name, value)) return;
     if (o->isDynamic() && name.hasPublic() && !name.anyName) {
         o->dynamic().set(name.name, value);
         return;
@@ -207,6 +209,7 @@ bool Machine::hasProperty(const Value& v, const Name& name) {
     Object* o = v.asObject();
     if (name.index && o->hasIndex(*name.index)) return true;
     if (traitOf(o, name)) return true;
+    if (bool has = false; o->hasNamed(*this, name, has)) return has;
     if (!name.hasPublic() || name.anyName) return false;
     return o->dynamic().find(name.name) || findOnPrototypes(o->proto(), name.name);
 }

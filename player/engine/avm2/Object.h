@@ -15,6 +15,7 @@ namespace swf::avm2 {
 class ClassObject;
 class Machine;
 class Traits;
+struct Name;
 
 // Gathers reachable objects during a collection.
 class Marker {
@@ -82,6 +83,12 @@ public:
     virtual bool setIndex(Machine&, uint32_t, const Value&) { return false; }
     virtual bool hasIndex(uint32_t) const { return false; }
     virtual bool deleteIndex(uint32_t) { return false; }
+
+    // Properties an object answers by name itself (XML's children and attributes), tried after
+    // its traits and before its dynamic properties. False: not handled here.
+    virtual bool getNamed(Machine&, const Name&, Value&) { return false; }
+    virtual bool setNamed(Machine&, const Name&, const Value&) { return false; }
+    virtual bool hasNamed(Machine&, const Name&, bool&) { return false; }
 
     // for-in over own properties: next cursor after `cursor` (0 = start), 0 when done.
     virtual uint32_t nextEnumerable(uint32_t cursor) const { return dynamic_.next(cursor); }

@@ -16,6 +16,8 @@ void installDateClass(Machine& m);
 void installErrorClasses(Machine& m);
 void installGlobalFunctions(Machine& m);
 void installDisplayClasses(Machine& m);
+void installTimerFunctions(Machine& m);
+void installXmlClasses(Machine& m);
 
 Value makeNamespace(Machine& m, NamespaceId ns);
 NamespaceId namespaceIdOf(Machine& m, const Value& v);

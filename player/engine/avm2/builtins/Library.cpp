@@ -114,6 +114,8 @@ void installCoreLibrary(Machine& m) {
     installErrorClasses(m);
     installGlobalFunctions(m);
     installDisplayClasses(m);
+    installTimerFunctions(m);
+    installXmlClasses(m);
 }
 
 void buildScopeTraits(Machine& m, AbcUnit& unit, Traits& traits,
