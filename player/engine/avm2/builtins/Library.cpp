@@ -120,6 +120,8 @@ void installCoreLibrary(Machine& m) {
     installProxyClass(m);
     installDictionaryClass(m);
     installByteArrayClass(m);
+    installTimerFunctions(m);
+    installXmlClasses(m);
 }
 
 void buildScopeTraits(Machine& m, AbcUnit& unit, Traits& traits,
