@@ -51,6 +51,8 @@ public:
 private:
     void Tick();
     void UpdateTimer();
+    // Opens the sound output and plays the movie's mixer on it, once.
+    void StartAudio();
     // Asks the window to paint again what the movie changed since the last time.
     void RepaintChanges();
     void PaintArea(QPainter& painter, QRect bounds, const swf::RedrawArea& area);
