@@ -16,7 +16,8 @@ scripts/deps.sh
 BUILD=${BENCH_BUILD:-$ROOT/build-bench}
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DSWFSHELL_BENCH=ON >/dev/null
 cmake --build "$BUILD" -j"${BENCH_JOBS:-2}" \
-    --target swfshell swfstamp frame_bench bare_window make_bench_movies sound_bench >/dev/null
+    --target swfshell swfstamp frame_bench bare_window make_bench_movies sound_bench \
+    script_bench >/dev/null
 BIN=$BUILD/bin
 PLAIN=$BUILD/plain/swfshell_plain
 DEMO=$BUILD/resources/demo.swf
@@ -138,6 +139,12 @@ decode_cpu=$(cat "$BENCH_WORK/decode")
 mixer_cpu=$("$BIN/sound_bench" mixer "$BENCH_WORK/minute.mp3" 10 | awk '{print $2}')
 drift=$("$BIN/sound_bench" drift 60 | awk '{print $2}')
 
+echo "bench: scripts (both machines against C++ -O2)" >&2
+"$BIN/script_bench" --benchmark_format=csv --benchmark_repetitions=3 \
+    --benchmark_report_aggregates_only=true 2>/dev/null |
+    awk -F, '$1 ~ /_median"?$/ {gsub(/"/, "", $1); sub(/_median$/, "", $1); print $1, $4, $5}' \
+        >"$BENCH_WORK/scripts"
+
 ms() { awk -v us="$1" 'BEGIN {printf "%.1f ms", us / 1000}'; }
 verdict() { awk -v v="$1" -v g="$2" 'BEGIN {print (v <= g) ? "yes" : "NO"}'; }
 row() { printf '%-34s %12s %12s %8s %18s %5s\n' "$@"; }
@@ -196,6 +203,23 @@ row "Decode and mix 1 min MP3 (CPU)" "${decode_cpu} s" "${ffmpeg_cpu} s" "$r" "<
 row "Mixer thread, 8 MP3 voices" "${mixer_cpu} %" "-" "-" "< 3% of a core" \
     "$(verdict "$mixer_cpu" 2.9999)"
 row "Picture/sound drift over 60 s" "${drift} frames" "-" "-" "<= 1 frame" "$(verdict "$drift" 1)"
+# Script rows: each algorithm on the second machine (goal on the numeric ones: fib, numeric,
+# fields) and, for comparison, on the first, beside the same algorithm in C++ at -O2.
+while read -r name time unit; do
+    [[ $name == Avm2/* ]] || continue
+    which=${name#Avm2/}
+    read -r _ ctime _ < <(grep "^Cpp/$which " "$BENCH_WORK/scripts") || continue
+    read -r _ time1 _ < <(grep "^Avm1/$which " "$BENCH_WORK/scripts") || time1=""
+    r=$(ratio "$time" "$ctime")
+    case $which in
+        fib | numeric | fields) goal="<= 30x" met=$(verdict "$r" 30) ;;
+        *) goal="(for reference)" met="-" ;;
+    esac
+    row "Script $which, second machine" "$(printf '%.2f %s' "$time" "$unit")" \
+        "$(printf '%.3f %s' "$ctime" "$unit")" "$r" "$goal" "$met"
+    [[ -n $time1 ]] && row "Script $which, first machine" "$(printf '%.2f %s' "$time1" "$unit")" \
+        "$(printf '%.3f %s' "$ctime" "$unit")" "$(ratio "$time1" "$ctime")" "(for reference)" "-"
+done <"$BENCH_WORK/scripts"
 echo
 echo "Load average (1, 5, 15 min): $load_start at the start, $load_end after the frame rows;" \
     "$(nproc) cores."

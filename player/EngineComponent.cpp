@@ -96,10 +96,12 @@ void EngineComponent::SetMovie(const QString& path) {
     try {
         paths_ = {};
         scripts_.reset();
+        abcScripts_.reset();
         if (audio_) audio_->setMixer(nullptr);
         player_ = swf::Player::load(std::move(*bytes));
     } catch (const swf::MovieError& e) {
         scripts_.reset();
+        abcScripts_.reset();
         player_.reset();
         timer_.stop();
         throw EOleError(QStringLiteral("Cannot play the movie \"%1\": %2")
@@ -115,13 +117,18 @@ void EngineComponent::SetMovie(const QString& path) {
     player_->onCommand = [this](const std::string& command, const std::string& args) {
         if (sink_) sink_(QString::fromUtf8(command), QString::fromUtf8(args));
     };
-    scripts_ = std::make_unique<swf::avm::TimelineHost>(*player_);
-    scripts_->onOpenUrl = [](const std::string& url, const std::string&) {
-        OpenWebUrl(QString::fromUtf8(url));
-    };
     // Frame 1's scripts run first, and the saved state's "play at load" only starts the clock:
     // a movie that stops itself on frame 1 (or goes to a frame and stops there) stays stopped.
-    scripts_->runQueuedScripts();
+    if (player_->movie().usesNewerScriptEngine()) {
+        abcScripts_ = std::make_unique<swf::avm2::StageHost>(*player_);
+        abcScripts_->start();
+    } else {
+        scripts_ = std::make_unique<swf::avm::TimelineHost>(*player_);
+        scripts_->onOpenUrl = [](const std::string& url, const std::string&) {
+            OpenWebUrl(QString::fromUtf8(url));
+        };
+        scripts_->runQueuedScripts();
+    }
     if (playOnLoad_) player_->start();
     UpdateTimer();
     // The first frame is painted whole.

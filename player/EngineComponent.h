@@ -10,6 +10,7 @@
 
 #include "MoviePlayerComponent.h"
 #include "avm1/TimelineHost.h"
+#include "avm2/StageHost.h"
 #include "qt/AudioOutput.h"
 #include "qt/QPainterRenderer.h"
 #include "render/RedrawArea.h"
@@ -59,7 +60,9 @@ private:
     std::unique_ptr<swfqt::AudioOutput> audio_;
     // Declared before the scripts so they go first: the script host refers to the player.
     std::unique_ptr<swf::Player> player_;
+    // One of the two, by the machine the movie's FileAttributes name.
     std::unique_ptr<swf::avm::TimelineHost> scripts_;
+    std::unique_ptr<swf::avm2::StageHost> abcScripts_;
     swfqt::PathCache paths_;
     QString movie_;
     QSize extent_{5080, 5080};

@@ -33,6 +33,8 @@ public:
 
     const MovieFile& file() const { return movie_->file(); }
     const Movie& movie() const { return *movie_; }
+    // For a script host that keeps the movie's blocks for as long as it runs.
+    const std::shared_ptr<const Movie>& sharedMovie() const { return movie_; }
     const RectTwips& stage() const { return movie_->file().stage; }
     Rgba background() const { return movie_->background(); }
     // Frames per second to tick at; a stored rate of 0 plays at 12.

@@ -23,6 +23,8 @@ void installProxyClass(Machine& m);
 void installDictionaryClass(Machine& m);
 void installByteArrayClass(Machine& m);
 void installVectorClass(Machine& m);
+void installTimerFunctions(Machine& m);
+void installXmlClasses(Machine& m);
 
 Value makeNamespace(Machine& m, NamespaceId ns);
 NamespaceId namespaceIdOf(Machine& m, const Value& v);

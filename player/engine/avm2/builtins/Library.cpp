@@ -121,6 +121,8 @@ void installCoreLibrary(Machine& m) {
     installDictionaryClass(m);
     installByteArrayClass(m);
     installVectorClass(m);
+    installTimerFunctions(m);
+    installXmlClasses(m);
 }
 
 void buildScopeTraits(Machine& m, AbcUnit& unit, Traits& traits,
