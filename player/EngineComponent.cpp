@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QPainter>
+#include <QRegion>
 #include <QUrl>
 
 #include <algorithm>
@@ -19,6 +20,13 @@
 #include "render/DisplayListRenderer.h"
 
 namespace {
+
+// Above this share of the window, one rectangle is cheaper to paint than many.
+constexpr double kMostOfTheWindow = 0.5;
+
+swf::PixelRect pixelRect(QRect r) {
+    return {r.x(), r.y(), r.width(), r.height()};
+}
 
 int32_t ScaleModeFromName(const QString& name) {
     if (name.compare(QLatin1String("NoBorder"), Qt::CaseInsensitive) == 0) return 1;
@@ -42,7 +50,7 @@ MoviePlayerFactory DefaultMoviePlayerFactory() {
     return [] { return std::make_unique<EngineComponent>(); };
 }
 
-EngineComponent::EngineComponent() {
+EngineComponent::EngineComponent() : fullRedraw_(probe::FullRedraw()) {
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &EngineComponent::Tick);
 }
@@ -124,6 +132,8 @@ void EngineComponent::SetMovie(const QString& path) {
     }
     if (playOnLoad_) player_->start();
     UpdateTimer();
+    // The first frame is painted whole.
+    player_->takeDirtyArea();
     if (window_) window_->update();
 }
 
@@ -153,8 +163,29 @@ void EngineComponent::UpdateTimer() {
 
 void EngineComponent::Tick() {
     if (!player_) return;
-    if (player_->tick() && window_) window_->update();
+    if (player_->tick()) RepaintChanges();
     UpdateTimer();
+}
+
+void EngineComponent::RepaintChanges() {
+    if (!player_ || !window_) return;
+    const swf::DirtyArea dirty = player_->takeDirtyArea();
+    if (dirty.empty()) return;
+    const QRect bounds = window_->rect();
+    const swf::RedrawArea area =
+        swf::RedrawArea::fromStage(dirty, StageToDevice(bounds.size()), pixelRect(bounds));
+    if (fullRedraw_ || dirty.all()) {
+        window_->update();
+        return;
+    }
+    QRegion region;
+    for (const swf::PixelRect& r : area.rects()) region += QRect(r.x, r.y, r.width, r.height);
+    double pixels = 0;
+    for (const QRect& r : region) pixels += double(r.width()) * r.height();
+    if (pixels > kMostOfTheWindow * bounds.width() * bounds.height())
+        window_->update();
+    else
+        window_->update(region);
 }
 
 swf::Matrix EngineComponent::StageToDevice(QSize size) const {
@@ -197,6 +228,24 @@ void EngineComponent::Paint(QPainter& painter, QRect bounds) {
     probe::Reached("paint");
 }
 
+void EngineComponent::PaintPart(QPainter& painter, QRect bounds, const QRegion& part) {
+    if (!player_ || fullRedraw_ || part.contains(bounds)) {
+        Paint(painter, bounds);
+        return;
+    }
+    std::vector<swf::PixelRect> rects;
+    for (const QRect& r : part) rects.push_back(pixelRect(r.intersected(bounds)));
+    PaintArea(painter, bounds, swf::RedrawArea(std::move(rects)));
+}
+
+void EngineComponent::PaintArea(QPainter& painter, QRect bounds, const swf::RedrawArea& area) {
+    swfqt::QPainterRenderer renderer(painter, bounds,
+                                     highQuality_ ? swfqt::QPainterRenderer::Quality::High
+                                                  : swfqt::QPainterRenderer::Quality::Low,
+                                     &paths_);
+    swf::renderFrame(*player_, renderer, StageToDevice(bounds.size()), area);
+}
+
 void EngineComponent::WindowProc(TMessage& message) {
     if (message.Msg == WM_RBUTTONDOWN && menu_ && window_)
         ShowContextMenu(
@@ -204,7 +253,7 @@ void EngineComponent::WindowProc(TMessage& message) {
     if (const auto key = MovieKeyCode(message); key && player_) {
         const bool changed =
             message.Msg == WM_KEYUP ? player_->keyRelease(*key) : player_->keyPress(*key);
-        if (changed && window_) window_->update();
+        if (changed) RepaintChanges();
         UpdateTimer();
         return;
     }
@@ -220,7 +269,7 @@ void EngineComponent::WindowProc(TMessage& message) {
     if (message.Msg == WM_LBUTTONDOWN) changed = player_->pointerDown() || changed;
     if (message.Msg == WM_LBUTTONUP) changed = player_->pointerUp() || changed;
     if (!player_ || !window_) return;
-    if (changed) window_->update();
+    if (changed) RepaintChanges();
     window_->setCursor(player_->pointerOverButton() ? Qt::PointingHandCursor : Qt::ArrowCursor);
     UpdateTimer();
 }

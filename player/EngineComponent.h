@@ -12,6 +12,7 @@
 #include "avm1/TimelineHost.h"
 #include "qt/AudioOutput.h"
 #include "qt/QPainterRenderer.h"
+#include "render/RedrawArea.h"
 #include "stage/Player.h"
 
 namespace swf::avm2 {
@@ -33,6 +34,7 @@ public:
     bool SetExtent(QSize himetric) override;
     void Activate(QWidget* window, QRect bounds) override;
     void Paint(QPainter& painter, QRect bounds) override;
+    void PaintPart(QPainter& painter, QRect bounds, const QRegion& part) override;
     void WindowProc(TMessage& message) override;
     void ConnectEvents(CommandSink sink) override { sink_ = std::move(sink); }
 
@@ -52,6 +54,9 @@ public:
 private:
     void Tick();
     void UpdateTimer();
+    // Asks the window to paint again what the movie changed since the last time.
+    void RepaintChanges();
+    void PaintArea(QPainter& painter, QRect bounds, const swf::RedrawArea& area);
     void ShowContextMenu(QPoint globalPos);
 
     // The sound output outlives the movies it plays.
@@ -69,6 +74,9 @@ private:
     bool playOnLoad_ = true;
     bool loop_ = true;
     bool highQuality_ = true;
+    // Every change repaints the whole window, as before areas were tracked: for measuring the
+    // difference (SWFSHELL_FULL_REDRAW=1 in benchmark builds).
+    bool fullRedraw_ = false;
     QPointer<QWidget> window_;
     QTimer timer_;
     CommandSink sink_;

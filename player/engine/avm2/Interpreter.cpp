@@ -239,6 +239,7 @@ private:
             qnameParts(m_, v, n);
             return;
         }
+        if (v.isObject()) n.objectKey = v.asObject();
         n.name = m_.names().atom(*m_.toString(v));
         n.anyName = false;
     }

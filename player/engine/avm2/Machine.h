@@ -41,6 +41,8 @@ struct Name {
     bool attribute = false;
     // Set when the runtime name was an integral number: arrays index with it directly.
     std::optional<uint32_t> index;
+    // Set when the runtime name was an object: dictionaries key by the object itself.
+    Object* objectKey = nullptr;
 
     std::span<const NamespaceId> nss() const {
         return useSingle ? std::span<const NamespaceId>(&single, 1) : set;

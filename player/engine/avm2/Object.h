@@ -4,6 +4,8 @@
 // native state (arrays, functions, classes). Objects live in the Heap; `trace` lists every object
 // one refers to, so the collector can find cycles.
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -84,11 +86,15 @@ public:
     virtual bool hasIndex(uint32_t) const { return false; }
     virtual bool deleteIndex(uint32_t) { return false; }
 
-    // Properties an object answers by name itself (XML's children and attributes), tried after
-    // its traits and before its dynamic properties. False: not handled here.
-    virtual bool getNamed(Machine&, const Name&, Value&) { return false; }
-    virtual bool setNamed(Machine&, const Name&, const Value&) { return false; }
-    virtual bool hasNamed(Machine&, const Name&, bool&) { return false; }
+    // Objects that answer public property access themselves (dictionaries with object keys,
+    // proxies), asked after the traits. nullopt / false: not handled, the ordinary lookup goes on.
+    virtual std::optional<Value> interceptGet(Machine&, const Name&) { return std::nullopt; }
+    virtual bool interceptSet(Machine&, const Name&, const Value&) { return false; }
+    virtual std::optional<bool> interceptDelete(Machine&, const Name&) { return std::nullopt; }
+    virtual std::optional<bool> interceptHas(Machine&, const Name&) { return std::nullopt; }
+    virtual std::optional<Value> interceptCall(Machine&, const Name&, std::span<const Value>) {
+        return std::nullopt;
+    }
 
     // for-in over own properties: next cursor after `cursor` (0 = start), 0 when done.
     virtual uint32_t nextEnumerable(uint32_t cursor) const { return dynamic_.next(cursor); }

@@ -264,16 +264,15 @@ bool XmlObject::getIndex(Machine&, uint32_t i, Value& out) {
     return true;
 }
 
-bool XmlObject::getNamed(Machine& m, const Name& name, Value& out) {
+std::optional<Value> XmlObject::interceptGet(Machine& m, const Name& name) {
     XmlLibrary& lib = xmlLibrary(m);
     std::vector<XmlObject*> found;
     for (XmlObject* n : name.attribute ? attributes : children)
         if (pickedBy(m, n, name)) found.push_back(n);
-    out = Value::object(lib.newList(m, std::move(found)));
-    return true;
+    return Value::object(lib.newList(m, std::move(found)));
 }
 
-bool XmlObject::setNamed(Machine& m, const Name& name, const Value& v) {
+bool XmlObject::interceptSet(Machine& m, const Name& name, const Value& v) {
     XmlLibrary& lib = xmlLibrary(m);
     if (!isElement() || name.anyName) {
         m.notSupported("XML assignment to " + std::string(name.anyName ? "*" : "a non-element"));
@@ -328,10 +327,10 @@ bool XmlObject::setNamed(Machine& m, const Name& name, const Value& v) {
     return true;
 }
 
-bool XmlObject::hasNamed(Machine& m, const Name& name, bool& has) {
-    has = false;
+std::optional<bool> XmlObject::interceptHas(Machine& m, const Name& name) {
+    bool has = false;
     for (XmlObject* n : name.attribute ? attributes : children) has = has || pickedBy(m, n, name);
-    return true;
+    return has;
 }
 
 void XmlObject::trace(Marker& m) const {
@@ -361,31 +360,26 @@ bool XmlListObject::setIndex(Machine& m, uint32_t i, const Value& v) {
     return true;
 }
 
-bool XmlListObject::getNamed(Machine& m, const Name& name, Value& out) {
+std::optional<Value> XmlListObject::interceptGet(Machine& m, const Name& name) {
     std::vector<XmlObject*> found;
     for (XmlObject* item : items)
         for (XmlObject* n : name.attribute ? item->attributes : item->children)
             if (pickedBy(m, n, name)) found.push_back(n);
-    out = Value::object(xmlLibrary(m).newList(m, std::move(found)));
-    return true;
+    return Value::object(xmlLibrary(m).newList(m, std::move(found)));
 }
 
-bool XmlListObject::setNamed(Machine& m, const Name& name, const Value& v) {
+bool XmlListObject::interceptSet(Machine& m, const Name& name, const Value& v) {
     if (items.size() != 1) {
         m.throwError(ErrorType::TypeError, 1089,
                      "Assignment to lists with more than one item is not supported.");
     }
-    return items[0]->setNamed(m, name, v);
+    return items[0]->interceptSet(m, name, v);
 }
 
-bool XmlListObject::hasNamed(Machine& m, const Name& name, bool& has) {
-    has = false;
-    for (XmlObject* item : items) {
-        bool here = false;
-        item->hasNamed(m, name, here);
-        has = has || here;
-    }
-    return true;
+std::optional<bool> XmlListObject::interceptHas(Machine& m, const Name& name) {
+    bool has = false;
+    for (XmlObject* item : items) has = has || item->interceptHas(m, name).value_or(false);
+    return has;
 }
 
 uint32_t XmlListObject::nextEnumerable(uint32_t cursor) const {

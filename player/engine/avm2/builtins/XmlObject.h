@@ -40,9 +40,9 @@ public:
 
     bool getIndex(Machine&, uint32_t i, Value& out) override;
     bool hasIndex(uint32_t i) const override { return i == 0; }
-    bool getNamed(Machine& m, const Name& name, Value& out) override;
-    bool setNamed(Machine& m, const Name& name, const Value& v) override;
-    bool hasNamed(Machine& m, const Name& name, bool& has) override;
+    std::optional<Value> interceptGet(Machine& m, const Name& name) override;
+    bool interceptSet(Machine& m, const Name& name, const Value& v) override;
+    std::optional<bool> interceptHas(Machine& m, const Name& name) override;
     void trace(Marker& m) const override;
 };
 
@@ -55,9 +55,9 @@ public:
     bool getIndex(Machine&, uint32_t i, Value& out) override;
     bool setIndex(Machine& m, uint32_t i, const Value& v) override;
     bool hasIndex(uint32_t i) const override { return i < items.size(); }
-    bool getNamed(Machine& m, const Name& name, Value& out) override;
-    bool setNamed(Machine& m, const Name& name, const Value& v) override;
-    bool hasNamed(Machine& m, const Name& name, bool& has) override;
+    std::optional<Value> interceptGet(Machine& m, const Name& name) override;
+    bool interceptSet(Machine& m, const Name& name, const Value& v) override;
+    std::optional<bool> interceptHas(Machine& m, const Name& name) override;
     uint32_t nextEnumerable(uint32_t cursor) const override;
     Value enumerableName(Machine& m, uint32_t cursor) const override;
     Value enumerableValue(uint32_t cursor) const override;
