@@ -14,6 +14,7 @@
 #include "KeyInput.h"
 #include "SavedState.h"
 #include "StartupProbe.h"
+#include "avm2/StageHost.h"
 #include "model/MovieError.h"
 #include "qt/QPainterRenderer.h"
 #include "render/DisplayListRenderer.h"
