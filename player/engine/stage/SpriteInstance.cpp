@@ -204,6 +204,36 @@ DisplayObject* SpriteInstance::placeCharacter(uint16_t characterId, int depth, s
     return raw;
 }
 
+SpriteInstance* SpriteInstance::placeEmptyClip(int depth, std::string name) {
+    // One empty frame, shared by every empty clip: clips made by scripts have no character.
+    static const TimelineDef kEmpty = [] {
+        TimelineDef t;
+        t.declaredFrameCount = 1;
+        t.frames.emplace_back();
+        return t;
+    }();
+    if (context_.liveObjects >= TimelineContext::kMaxLiveObjects) {
+        context_.reportLimit("display objects reach the limit of " +
+                             std::to_string(TimelineContext::kMaxLiveObjects) +
+                             "; further ones are left out");
+        return nullptr;
+    }
+    if (nesting_ + 1 >= TimelineContext::kMaxNesting) return nullptr;
+    auto child = std::make_shared<SpriteInstance>(nullptr, kEmpty, context_, nesting_ + 1);
+    child->setName(std::move(name));
+    SpriteInstance* raw = child.get();
+    attach(std::move(child), depth);
+    return raw;
+}
+
+Drawing& SpriteInstance::editDrawing() {
+    // Before the change: the area it covered now is redrawn, and the area after is measured
+    // when the round's changes are collected.
+    invalidate();
+    if (!drawing_) drawing_ = std::make_unique<Drawing>();
+    return *drawing_;
+}
+
 void SpriteInstance::removeChild(int depth) {
     detach(depth);
 }
@@ -233,13 +263,29 @@ void SpriteInstance::swapDepths(int from, int to) {
 
 Bounds SpriteInstance::localBounds() const {
     Bounds b;
+    if (drawing_) b.add(drawing_->bounds());
     for (const auto& [depth, child] : children_) b.add(child->boundsInParent());
     return b;
 }
 
 Bounds SpriteInstance::drawnBounds() const {
     Bounds b;
+    if (drawing_) b.add(drawing_->bounds());
     for (const auto& [depth, child] : children_) b.add(child->matrix().apply(child->drawnBounds()));
+    return b;
+}
+
+Bounds SpriteInstance::localRect() const {
+    Bounds b;
+    if (drawing_) b.add(drawing_->rect());
+    for (const auto& [depth, child] : children_) {
+        if (child->kind() == Kind::Sprite)
+            b.add(child->matrix().apply(static_cast<const SpriteInstance&>(*child).localRect()));
+        else if (child->kind() == Kind::Shape && child->character()->shape)
+            b.add(child->matrix().apply(shapeRect(*child->character()->shape)));
+        else
+            b.add(child->boundsInParent());
+    }
     return b;
 }
 

@@ -14,6 +14,7 @@
 #include "model/Limits.h"
 #include "stage/DirtyArea.h"
 #include "stage/DisplayObject.h"
+#include "stage/Drawing.h"
 
 namespace swf {
 
@@ -119,12 +120,21 @@ public:
     // Script-made children: places an instance of `characterId` at `depth`, replacing what is
     // there. Returns null when the character is unknown.
     DisplayObject* placeCharacter(uint16_t characterId, int depth, std::string name);
+    // An empty clip of one frame (createEmptyMovieClip), placed like placeCharacter.
+    SpriteInstance* placeEmptyClip(int depth, std::string name);
     void removeChild(int depth);
     // Moves the child at `from` to `to` (swapping with what is there).
     void swapDepths(int from, int to);
 
     Bounds localBounds() const override;
     Bounds drawnBounds() const override;
+    // The same box without the width of strokes (getRect).
+    Bounds localRect() const;
+
+    // What scripts drew into this clip, drawn beneath its children; null before any drawing.
+    const Drawing* drawing() const { return drawing_.get(); }
+    // The drawing to change: the clip counts as changed.
+    Drawing& editDrawing();
 
     // A clip with button-like handlers follows the pointer through these states too.
     ButtonState pointerState() const { return pointerState_; }
@@ -158,6 +168,7 @@ private:
     ButtonState pointerState_ = ButtonState::Idle;
     std::weak_ptr<SpriteInstance> dropTarget_;
     std::map<int, std::shared_ptr<DisplayObject>> children_;
+    std::unique_ptr<Drawing> drawing_;
 };
 
 }  // namespace swf
