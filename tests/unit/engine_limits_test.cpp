@@ -171,6 +171,15 @@ struct TextPointsCase {
     size_t drawn;  // glyphs laid out; the rest are over the limit
 };
 
+// Glyph `index` of font 1 at the font's own size, so outlines keep their points as they are.
+swf::TextGlyph glyphAtFullSize(uint32_t index) {
+    swf::TextGlyph g;
+    g.fontId = 1;
+    g.index = index;
+    g.height = 1024;
+    return g;
+}
+
 TEST(Limits, StaticTextStopsAtItsOutlinePointLimitNamingIt) {
     constexpr size_t kLimit = swf::limits::kTextOutlinePoints;
     const TextPointsCase cases[] = {
@@ -191,9 +200,8 @@ TEST(Limits, StaticTextStopsAtItsOutlinePointLimitNamingIt) {
         ASSERT_EQ(font.glyphs[0].points().size(), c.points);
         swf::StaticText text;
         text.id = 7;
-        text.glyphs.assign(c.glyphs, swf::TextGlyph{.fontId = 1, .height = 1024});
-        text.glyphs.insert(text.glyphs.end(), c.smallAfter,
-                           swf::TextGlyph{.fontId = 1, .index = 1, .height = 1024});
+        text.glyphs.assign(c.glyphs, glyphAtFullSize(0));
+        text.glyphs.insert(text.glyphs.end(), c.smallAfter, glyphAtFullSize(1));
         const auto layout = swf::layoutStaticText(text, [&](uint16_t) { return &font; });
         size_t points = 0;
         for (const auto& run : layout.runs) points += run.path.points().size();
