@@ -209,13 +209,14 @@ TEST(RedrawArea, DrawingSkipsShapesOutsideTheAreaAndClipsTheRendererToIt) {
     swf::DirtyArea dirty;
     dirty.add(box(2100, 100, 100));  // inside the third square
     const auto area = swf::RedrawArea::fromStage(dirty, toDevice, {0, 0, 550, 400});
-    ASSERT_EQ(area.rects().size(), 1u);
+    ASSERT_EQ(area.rects().size(), 3u) << "the changed square and the device's corners";
     const int pad = swf::RedrawArea::kPadPixels;
     EXPECT_EQ(area.rects()[0], (swf::PixelRect{105 - pad, 5 - pad, 5 + 2 * pad, 5 + 2 * pad}));
+    EXPECT_EQ(area.boundingRect(), (swf::PixelRect{0, 0, 550, 400}));
     FillRecorder r;
     swf::renderFrame(*p, r, toDevice, area);
     EXPECT_EQ(r.clip, area.rects());
-    EXPECT_EQ(r.filledAt, std::vector<double>{100});
+    EXPECT_EQ(r.filledAt, (std::vector<double>{0, 100})) << "the first square holds a corner";
     FillRecorder whole;
     swf::renderFrame(*p, whole, toDevice);
     EXPECT_EQ(whole.filledAt, (std::vector<double>{0, 100, 200, 300}));

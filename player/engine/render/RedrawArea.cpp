@@ -55,6 +55,13 @@ RedrawArea RedrawArea::fromStage(const DirtyArea& dirty, const Matrix& stageToDe
         const int x1 = clampedCeil(b.xMax) + kPadPixels, y1 = clampedCeil(b.yMax) + kPadPixels;
         area.add(intersect({x0, y0, x1 - x0, y1 - y0}, device));
     }
+    // The painting library draws one-pixel strokes with a line walker that first cuts each line
+    // to the bounding box of the clip: a smaller box moves where the walk starts and so its
+    // antialiasing by a step. The device's corner pixels keep that box the device's own.
+    if (!area.empty()) {
+        area.add({device.x, device.y, 1, 1});
+        area.add({device.x + device.width - 1, device.y + device.height - 1, 1, 1});
+    }
     return area;
 }
 

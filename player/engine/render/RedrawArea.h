@@ -27,7 +27,8 @@ public:
     // The whole of `device`.
     static RedrawArea whole(PixelRect device);
     // `dirty` taken to the device by `stageToDevice`, padded, rounded out to whole pixels and cut
-    // to `device`; the whole device when `dirty` is all of it.
+    // to `device`, with the device's two corner pixels (so the area's bounding box is the
+    // device's); the whole device when `dirty` is all of it.
     static RedrawArea fromStage(const DirtyArea& dirty, const Matrix& stageToDevice,
                                 PixelRect device);
     // Rectangles given by the device (a paint event's region), cut to nothing further.
