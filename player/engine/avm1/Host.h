@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "avm1/Value.h"
 #include "audio/Mixer.h"
 #include "audio/SoundBank.h"
+#include "avm1/Value.h"
 #include "model/Sound.h"
 
 namespace swf::avm {
@@ -91,6 +91,9 @@ public:
 
     // The script object standing for this clip; made and owned by the interpreter.
     std::shared_ptr<class Object> scriptObject;
+    // The class registered for its symbol was constructed on it already (attachMovie does so at
+    // once), so its load does not construct it again.
+    bool classConstructed = false;
 };
 
 struct DragBounds {
@@ -120,7 +123,8 @@ public:
     virtual void load(LoadKind, const std::string& /*url*/, const std::string& /*target*/,
                       SendVars) {}
 
-    virtual void cloneSprite(Clip& source, const std::string& name, int depth) = 0;
+    // duplicateMovieClip: the copy, or null when none was made.
+    virtual std::shared_ptr<Clip> cloneSprite(Clip& source, const std::string& name, int depth) = 0;
     virtual void removeSprite(Clip& clip) = 0;
     virtual void startDrag(Clip& clip, bool lockCenter, std::optional<DragBounds> bounds) = 0;
     virtual void endDrag() = 0;

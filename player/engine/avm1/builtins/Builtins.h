@@ -28,6 +28,13 @@ void installString(Interpreter& vm);
 void installNumberBooleanMath(Interpreter& vm);
 void installDate(Interpreter& vm);
 void installMovieClip(Interpreter& vm);
+void installMovieClipDepths(Interpreter& vm);
+void installMovieClipGeometry(Interpreter& vm);
+void installDrawing(Interpreter& vm);
+void installGeomPointRectangle(Interpreter& vm);
+void installGeomMatrix(Interpreter& vm);
+void installGeomTransform(Interpreter& vm);
+void installColor(Interpreter& vm);
 void installTimers(Interpreter& vm);
 void installSound(Interpreter& vm);
 // Calls onSoundComplete of the Sound objects whose sounds ended since the last call.
