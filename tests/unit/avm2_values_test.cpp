@@ -154,6 +154,33 @@ TEST(Avm2Values, TheBuiltinMethodsNamespaceIsKnownByTheShapeOfItsUri) {
     EXPECT_EQ(names.nsData(NameTable::kBuiltinMethods).uri, u"http://example.org/AS3/2006/builtin");
 }
 
+TEST(Avm2Values, TheProxyMethodsNamespaceIsKnownByTheShapeOfItsUri) {
+    using swf::avm2::NamespaceKind;
+    using swf::avm2::NameTable;
+    struct Case {
+        NamespaceKind kind;
+        std::u16string uri;
+        bool proxy;
+    };
+    const Case cases[] = {
+        {NamespaceKind::Namespace, u"http://example.org/2006/actionscript/flash/proxy", true},
+        {NamespaceKind::Namespace, u"http://other.example/flash/proxy", true},
+        {NamespaceKind::Namespace, u"http://example.org/flash/proxy/", false},
+        {NamespaceKind::Namespace, u"http://example.org/flash/proxying", false},
+        {NamespaceKind::Namespace, u"example.org/flash/proxy", false},
+        {NamespaceKind::Package, u"http://example.org/flash/proxy", false},
+    };
+    for (const Case& c : cases) {
+        NameTable names;
+        EXPECT_EQ(names.ns(c.kind, c.uri) == NameTable::kProxyMethods, c.proxy)
+            << std::string(c.uri.begin(), c.uri.end());
+    }
+    NameTable names;
+    names.ns(NamespaceKind::Namespace, u"http://example.org/flash/proxy");
+    EXPECT_EQ(names.nsData(NameTable::kProxyMethods).uri, u"http://example.org/flash/proxy");
+    EXPECT_NE(NameTable::kProxyMethods, NameTable::kBuiltinMethods);
+}
+
 TEST(Avm2Values, TheCollectorFreesCyclesAndKeepsWhatIsReachable) {
     swf::avm2::Machine m;
     m.collectGarbage();

@@ -150,6 +150,12 @@ class Main {
         out(viaInflate.toString());
         (untyped named).uncompress("deflate");
         out(named.toString());
+        var packed = new ByteArray();
+        packed.writeUTFBytes("lzma lzma lzma lzma");
+        (untyped packed).compress("lzma");
+        out(StringTools.hex(packed[0], 2) + " " + packed[5] + " " + packed[6] + " " + packed[12]);
+        (untyped packed).uncompress("lzma");
+        out(packed.toString() + " " + packed.position);
         var junk = new ByteArray();
         junk.writeUTFBytes("not compressed at all");
         out(errorOf(function() junk.uncompress()));

@@ -23,6 +23,7 @@ void installProxyClass(Machine& m);
 void installDictionaryClass(Machine& m);
 void installByteArrayClass(Machine& m);
 void installVectorClass(Machine& m);
+void installDescribeType(Machine& m);
 void installTimerFunctions(Machine& m);
 void installXmlClasses(Machine& m);
 

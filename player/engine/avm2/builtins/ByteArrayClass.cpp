@@ -124,29 +124,22 @@ String decode(const uint8_t* data, size_t count, Charset charset) {
     return fromUtf8(std::string_view(reinterpret_cast<const char*>(data), end));
 }
 
-std::optional<Compression> compressionOf(Machine& m, const Value& v) {
+Compression compressionOf(Machine& m, const Value& v) {
     const String name = v.isUndefined() ? String(u"zlib") : *m.toString(v);
     if (name == u"zlib") return Compression::Zlib;
     if (name == u"deflate") return Compression::Deflate;
-    if (name == u"lzma") {
-        m.notSupported("ByteArray lzma compression");
-        return std::nullopt;
-    }
+    if (name == u"lzma") return Compression::Lzma;
     m.throwError(ErrorType::ArgumentError, 2008,
                  "Parameter algorithm must be one of the accepted values.");
 }
 
 void compress(Machine& m, ByteArrayObject& b, const Value& algorithm) {
-    const auto format = compressionOf(m, algorithm);
-    if (!format) return;
-    b.bytes = compressBytes(b.bytes, *format);
+    b.bytes = compressBytes(b.bytes, compressionOf(m, algorithm));
     b.position = static_cast<uint32_t>(b.bytes.size());
 }
 
 void uncompress(Machine& m, ByteArrayObject& b, const Value& algorithm) {
-    const auto format = compressionOf(m, algorithm);
-    if (!format) return;
-    auto out = uncompressBytes(b.bytes, *format, kMaxLength);
+    auto out = uncompressBytes(b.bytes, compressionOf(m, algorithm), kMaxLength);
     if (!out) m.throwError(ErrorType::IOError, 2058, "There was an error decompressing the data.");
     b.bytes = std::move(*out);
     b.position = 0;

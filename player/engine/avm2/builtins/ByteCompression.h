@@ -1,5 +1,6 @@
 #pragma once
-// zlib and raw deflate for ByteArray.compress/uncompress (and deflate/inflate).
+// zlib, raw deflate and LZMA for ByteArray.compress/uncompress (and deflate/inflate). LZMA data
+// is the classic .lzma layout: properties, dictionary size, then the 64-bit uncompressed size.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -8,7 +9,7 @@
 
 namespace swf::avm2 {
 
-enum class Compression : uint8_t { Zlib, Deflate };
+enum class Compression : uint8_t { Zlib, Deflate, Lzma };
 
 std::vector<uint8_t> compressBytes(std::span<const uint8_t> in, Compression format);
 // Nothing when the data is not valid or would grow past `maxOutput` bytes.

@@ -121,6 +121,7 @@ void installCoreLibrary(Machine& m) {
     installDictionaryClass(m);
     installByteArrayClass(m);
     installVectorClass(m);
+    installDescribeType(m);
     installTimerFunctions(m);
     installXmlClasses(m);
 }
