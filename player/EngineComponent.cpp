@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QMenu>
 #include <QPainter>
+#include <QRegion>
+#include <QScreen>
 #include <QUrl>
 
 #include <algorithm>
@@ -18,6 +20,13 @@
 #include "render/DisplayListRenderer.h"
 
 namespace {
+
+// Above this share of the window, one rectangle is cheaper to paint than many.
+constexpr double kMostOfTheWindow = 0.5;
+
+swf::PixelRect pixelRect(QRect r) {
+    return {r.x(), r.y(), r.width(), r.height()};
+}
 
 int32_t ScaleModeFromName(const QString& name) {
     if (name.compare(QLatin1String("NoBorder"), Qt::CaseInsensitive) == 0) return 1;
@@ -41,7 +50,7 @@ MoviePlayerFactory DefaultMoviePlayerFactory() {
     return [] { return std::make_unique<EngineComponent>(); };
 }
 
-EngineComponent::EngineComponent() {
+EngineComponent::EngineComponent() : fullRedraw_(probe::FullRedraw()) {
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &EngineComponent::Tick);
 }
@@ -67,9 +76,28 @@ bool EngineComponent::SetExtent(QSize himetric) {
     return true;
 }
 
-void EngineComponent::Activate(QWidget* window, QRect) {
+void EngineComponent::Activate(QWidget* window, QRect bounds) {
     window_ = window;
+    if (player_ && window_) {
+        // Scripts may hear the new size (Stage's onResize) and draw for it.
+        if (const QScreen* screen = window_->screen())
+            player_->setScreenSize(screen->size().width(), screen->size().height());
+        player_->setViewSize(bounds.width(), bounds.height(), scaleMode_);
+        player_->takeDirtyArea();
+        UpdateTimer();
+    }
     if (window_) window_->update();
+}
+
+void EngineComponent::FollowStageSettings() {
+    if (!player_) return;
+    const swf::StageSettings& s = player_->stageSettings();
+    if (s.scaleMode) scaleMode_ = *s.scaleMode;
+    highQuality_ = s.quality != "LOW";
+    if (window_) {
+        if (s.pointerHidden) window_->setCursor(Qt::BlankCursor);
+        window_->update();
+    }
 }
 
 void EngineComponent::SetMovie(const QString& path) {
@@ -88,10 +116,12 @@ void EngineComponent::SetMovie(const QString& path) {
     try {
         paths_ = {};
         scripts_.reset();
+        abcScripts_.reset();
         if (audio_) audio_->setMixer(nullptr);
         player_ = swf::Player::load(std::move(*bytes));
     } catch (const swf::MovieError& e) {
         scripts_.reset();
+        abcScripts_.reset();
         player_.reset();
         timer_.stop();
         throw EOleError(QStringLiteral("Cannot play the movie \"%1\": %2")
@@ -104,24 +134,43 @@ void EngineComponent::SetMovie(const QString& path) {
     player_->setSoundRate(audio_->rate());
     audio_->setMixer(player_->mixer());
     player_->setLoop(loop_);
+    player_->changeStageSettings([this](swf::StageSettings& s) {
+        s.scaleMode = scaleMode_;
+        s.quality = highQuality_ ? "HIGH" : "LOW";
+    });
+    player_->onStageSettings = [this] { FollowStageSettings(); };
+    if (window_) {
+        if (const QScreen* screen = window_->screen())
+            player_->setScreenSize(screen->size().width(), screen->size().height());
+        player_->setViewSize(window_->width(), window_->height(), scaleMode_);
+    }
     player_->onCommand = [this](const std::string& command, const std::string& args) {
         if (sink_) sink_(QString::fromUtf8(command), QString::fromUtf8(args));
     };
-    scripts_ = std::make_unique<swf::avm::TimelineHost>(*player_);
-    scripts_->onOpenUrl = [](const std::string& url, const std::string&) {
-        OpenWebUrl(QString::fromUtf8(url));
-    };
     // Frame 1's scripts run first, and the saved state's "play at load" only starts the clock:
     // a movie that stops itself on frame 1 (or goes to a frame and stops there) stays stopped.
-    scripts_->runQueuedScripts();
+    if (player_->movie().usesNewerScriptEngine()) {
+        abcScripts_ = std::make_unique<swf::avm2::StageHost>(*player_);
+        abcScripts_->start();
+    } else {
+        scripts_ = std::make_unique<swf::avm::TimelineHost>(*player_);
+        scripts_->onOpenUrl = [](const std::string& url, const std::string&) {
+            OpenWebUrl(QString::fromUtf8(url));
+        };
+        scripts_->runQueuedScripts();
+    }
     if (playOnLoad_) player_->start();
     UpdateTimer();
+    // The first frame is painted whole.
+    player_->takeDirtyArea();
     if (window_) window_->update();
 }
 
 void EngineComponent::SetScaleMode(int32_t mode) {
     if (mode < 0 || mode > 3) throw EOleError("Invalid property value");
     scaleMode_ = mode;
+    if (player_)
+        player_->changeStageSettings([mode](swf::StageSettings& s) { s.scaleMode = mode; });
     if (window_) window_->update();
 }
 
@@ -145,8 +194,29 @@ void EngineComponent::UpdateTimer() {
 
 void EngineComponent::Tick() {
     if (!player_) return;
-    if (player_->tick() && window_) window_->update();
+    if (player_->tick()) RepaintChanges();
     UpdateTimer();
+}
+
+void EngineComponent::RepaintChanges() {
+    if (!player_ || !window_) return;
+    const swf::DirtyArea dirty = player_->takeDirtyArea();
+    if (dirty.empty()) return;
+    const QRect bounds = window_->rect();
+    const swf::RedrawArea area =
+        swf::RedrawArea::fromStage(dirty, StageToDevice(bounds.size()), pixelRect(bounds));
+    if (fullRedraw_ || dirty.all()) {
+        window_->update();
+        return;
+    }
+    QRegion region;
+    for (const swf::PixelRect& r : area.rects()) region += QRect(r.x, r.y, r.width, r.height);
+    double pixels = 0;
+    for (const QRect& r : region) pixels += double(r.width()) * r.height();
+    if (pixels > kMostOfTheWindow * bounds.width() * bounds.height())
+        window_->update();
+    else
+        window_->update(region);
 }
 
 swf::Matrix EngineComponent::StageToDevice(QSize size) const {
@@ -168,11 +238,18 @@ swf::Matrix EngineComponent::StageToDevice(QSize size) const {
         default:
             break;
     }
+    // Stage.align puts the stage against the edges it names; it is centred on the others.
+    const std::string& align = player_->stageSettings().align;
+    const auto share = [&](char first, char second) {
+        return align.find(first) != std::string::npos    ? 0.0
+               : align.find(second) != std::string::npos ? 1.0
+                                                         : 0.5;
+    };
     swf::Matrix m;
     m.a = sx / 20.0;
     m.d = sy / 20.0;
-    m.tx = (size.width() - w * sx) / 2.0 - stage.xMin * m.a;
-    m.ty = (size.height() - h * sy) / 2.0 - stage.yMin * m.d;
+    m.tx = (size.width() - w * sx) * share('L', 'R') - stage.xMin * m.a;
+    m.ty = (size.height() - h * sy) * share('T', 'B') - stage.yMin * m.d;
     return m;
 }
 
@@ -189,6 +266,24 @@ void EngineComponent::Paint(QPainter& painter, QRect bounds) {
     probe::Reached("paint");
 }
 
+void EngineComponent::PaintPart(QPainter& painter, QRect bounds, const QRegion& part) {
+    if (!player_ || fullRedraw_ || part.contains(bounds)) {
+        Paint(painter, bounds);
+        return;
+    }
+    std::vector<swf::PixelRect> rects;
+    for (const QRect& r : part) rects.push_back(pixelRect(r.intersected(bounds)));
+    PaintArea(painter, bounds, swf::RedrawArea(std::move(rects)));
+}
+
+void EngineComponent::PaintArea(QPainter& painter, QRect bounds, const swf::RedrawArea& area) {
+    swfqt::QPainterRenderer renderer(painter, bounds,
+                                     highQuality_ ? swfqt::QPainterRenderer::Quality::High
+                                                  : swfqt::QPainterRenderer::Quality::Low,
+                                     &paths_);
+    swf::renderFrame(*player_, renderer, StageToDevice(bounds.size()), area);
+}
+
 void EngineComponent::WindowProc(TMessage& message) {
     if (message.Msg == WM_RBUTTONDOWN && menu_ && window_)
         ShowContextMenu(
@@ -196,7 +291,13 @@ void EngineComponent::WindowProc(TMessage& message) {
     if (const auto key = MovieKeyCode(message); key && player_) {
         const bool changed =
             message.Msg == WM_KEYUP ? player_->keyRelease(*key) : player_->keyPress(*key);
-        if (changed && window_) window_->update();
+        if (changed) RepaintChanges();
+        UpdateTimer();
+        return;
+    }
+    if (message.Msg == WM_MOUSEWHEEL && player_) {
+        // One notch (120) is three lines, as the movie's wheel listeners count them.
+        if (player_->pointerWheel(WheelDistance(message.WParam) / 40)) RepaintChanges();
         UpdateTimer();
         return;
     }
@@ -212,23 +313,45 @@ void EngineComponent::WindowProc(TMessage& message) {
     if (message.Msg == WM_LBUTTONDOWN) changed = player_->pointerDown() || changed;
     if (message.Msg == WM_LBUTTONUP) changed = player_->pointerUp() || changed;
     if (!player_ || !window_) return;
-    if (changed) window_->update();
-    window_->setCursor(player_->pointerOverButton() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    if (changed) RepaintChanges();
+    window_->setCursor(player_->stageSettings().pointerHidden ? Qt::BlankCursor
+                       : player_->pointerOverButton()         ? Qt::PointingHandCursor
+                                                              : Qt::ArrowCursor);
     UpdateTimer();
 }
 
 void EngineComponent::ShowContextMenu(QPoint globalPos) {
+    // The movie's own items first; Stage.showMenu = false and the movie's menu may take the
+    // built-in ones away.
+    const swf::MovieMenu movieMenu = player_ ? player_->openMenu() : swf::MovieMenu{};
+    const bool builtIn = !player_ || player_->stageSettings().showMenu;
     QMenu menu(window_);
-    QAction* play = menu.addAction(tr("Play"));
-    play->setCheckable(true);
-    play->setChecked(player_ && player_->playing());
-    play->setEnabled(player_ != nullptr);
-    QAction* loop = menu.addAction(tr("Loop"));
-    loop->setCheckable(true);
-    loop->setChecked(loop_);
+    std::vector<QAction*> custom;
+    for (const swf::MovieMenuItem& item : movieMenu.items) {
+        if (item.separatorBefore) menu.addSeparator();
+        custom.push_back(menu.addAction(QString::fromStdString(item.caption)));
+        custom.back()->setEnabled(item.enabled);
+    }
+    if (!custom.empty() && builtIn && (movieMenu.play || movieMenu.loop)) menu.addSeparator();
+    QAction* play = nullptr;
+    QAction* loop = nullptr;
+    if (builtIn && movieMenu.play) {
+        play = menu.addAction(tr("Play"));
+        play->setCheckable(true);
+        play->setChecked(player_ && player_->playing());
+        play->setEnabled(player_ != nullptr);
+    }
+    if (builtIn && movieMenu.loop) {
+        loop = menu.addAction(tr("Loop"));
+        loop->setCheckable(true);
+        loop->setChecked(loop_);
+    }
+    if (menu.isEmpty()) return;
     QAction* chosen = menu.exec(globalPos);
     if (!player_ || !chosen) return;
-    if (chosen == play) {
+    if (auto it = std::find(custom.begin(), custom.end(), chosen); it != custom.end()) {
+        if (player_->chooseMenuItem(static_cast<size_t>(it - custom.begin()))) RepaintChanges();
+    } else if (chosen == play) {
         if (player_->playing())
             player_->stop();
         else

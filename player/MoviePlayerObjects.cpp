@@ -1,6 +1,7 @@
 #include "MoviePlayerObjects.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -108,10 +109,10 @@ bool TMoviePlayer::event(QEvent* e) {
     return true;
 }
 
-void TMoviePlayer::paintEvent(QPaintEvent*) {
+void TMoviePlayer::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     if (active_)
-        component_->Paint(painter, rect());
+        component_->PaintPart(painter, rect(), event->region());
     else
         painter.fillRect(rect(), palette().window());
 }

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <unordered_map>
 
 #include "qt/QPainterRenderer.h"
 
@@ -15,13 +17,22 @@ namespace {
 // the font is used at its own size.
 constexpr double kTwipsPerPixel = 20.0;
 
-QString familyFor(const std::string& name) {
+QString lookUpFamily(const std::string& name) {
     if (name == "_sans") return QStringLiteral("DejaVu Sans");
     if (name == "_serif") return QStringLiteral("DejaVu Serif");
     if (name == "_typewriter") return QStringLiteral("DejaVu Sans Mono");
     const QString family = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
     if (QFontDatabase::families().contains(family, Qt::CaseInsensitive)) return family;
     return QStringLiteral("DejaVu Sans");
+}
+
+// Listing the system's families costs far more than drawing a line of text, and a movie names
+// few fonts: each name is looked up once. Drawing happens on the GUI thread only.
+QString familyFor(const std::string& name) {
+    static std::unordered_map<std::string, QString> known;
+    auto it = known.find(name);
+    if (it == known.end()) it = known.emplace(name, lookUpFamily(name)).first;
+    return it->second;
 }
 
 // Greedy breaking at spaces; a word wider than the whole line breaks between characters.

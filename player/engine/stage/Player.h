@@ -11,13 +11,16 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/Geometry.h"
 #include "model/Movie.h"
 #include "model/MovieFile.h"
+#include "stage/MovieMenu.h"
 #include "stage/PointerState.h"
 #include "stage/SpriteInstance.h"
+#include "stage/StageSettings.h"
 #include "stage/TimelineSound.h"
 
 namespace swf {
@@ -33,6 +36,8 @@ public:
 
     const MovieFile& file() const { return movie_->file(); }
     const Movie& movie() const { return *movie_; }
+    // For a script host that keeps the movie's blocks for as long as it runs.
+    const std::shared_ptr<const Movie>& sharedMovie() const { return movie_; }
     const RectTwips& stage() const { return movie_->file().stage; }
     Rgba background() const { return movie_->background(); }
     // Frames per second to tick at; a stored rate of 0 plays at 12.
@@ -80,7 +85,18 @@ public:
     const SpriteInstance& root() const { return *root_; }
     std::vector<QueuedScript> takeQueuedScripts();
     const std::vector<QueuedScript>& queuedScripts() const { return context_.scripts; }
+    // Asks for drawing again without naming an area: display objects report their own changes
+    // (their setters, placing, removing) and edit texts bound to variables are compared when the
+    // area is taken, so this is enough after scripts ran.
     void markChanged() { context_.changed = true; }
+
+    // Redrawing only what changed. What the setters of display objects cannot see (script
+    // drawing, typing into a text field) calls DisplayObject::invalidate() before the change,
+    // or one of these with stage twips. takeDirtyArea() ends the round: the area to draw again
+    // since the last call (the whole stage the first time).
+    void invalidate(const Bounds& stageRect);
+    void invalidateAll();
+    DirtyArea takeDirtyArea();
     // Called at the end of each tick's advance step: the tick's script step.
     std::function<void(Player&)> onScripts;
 
@@ -92,6 +108,9 @@ public:
     bool pointerMove(double x, double y);
     bool pointerDown();
     bool pointerUp();
+    // The wheel turned by `delta` lines (positive away from the user): onWheel hears it.
+    bool pointerWheel(int delta);
+    std::function<void(int delta)> onWheel;
     // A key goes down, by its button key code (1 = left arrow ... 19 = escape, 32-126 = the
     // character): keyDown and keyPress clip events, then button key conditions.
     bool keyPress(int keyCode);
@@ -105,6 +124,28 @@ public:
     void startDrag(SpriteInstance& clip, bool lockCenter, std::optional<Bounds> bounds);
     // Ends the drag; the dragged clip's drop target becomes the clip under the pointer.
     void endDrag();
+    // What scripts set on the stage and what the component tells them (StageSettings.h).
+    const StageSettings& stageSettings() const { return stageSettings_; }
+    // A script's change: the component hears it through onStageSettings.
+    void changeStageSettings(const std::function<void(StageSettings&)>& change);
+    std::function<void()> onStageSettings;
+    // The component's view in pixels and the scale mode it shows the stage with; a new size
+    // under the no-scale mode (3) reaches onViewResized.
+    void setViewSize(int width, int height, int scaleMode);
+    std::function<void()> onViewResized;
+    void setScreenSize(int width, int height) {
+        stageSettings_.screenWidth = width, stageSettings_.screenHeight = height;
+    }
+    // The right-click menu is about to open: what the scripts put in it (their menu's onSelect
+    // runs first). chooseMenuItem(i) runs the callback of item i of that menu; true when what is
+    // shown changed.
+    MovieMenu openMenu() { return onMenuOpening ? onMenuOpening() : MovieMenu{}; }
+    bool chooseMenuItem(size_t index) {
+        if (onMenuChosen) onMenuChosen(index);
+        return std::exchange(context_.changed, false);
+    }
+    std::function<MovieMenu()> onMenuOpening;
+    std::function<void(size_t index)> onMenuChosen;
     // Runs a button's action list with the timeline that holds the button.
     std::function<void(std::span<const uint8_t> actions, SpriteInstance& parent)> onButtonActions;
 
@@ -116,6 +157,10 @@ public:
     // Whether a clip has button-like handlers: such a clip takes the pointer on its own content
     // like a button does, and what lies inside it no longer does.
     std::function<bool(const SpriteInstance& clip)> clipTakesPointer;
+    // The clip whose drawing takes the pointer for such a clip (its hitArea); null for its own.
+    std::function<std::shared_ptr<SpriteInstance>(const SpriteInstance& clip)> clipHitArea;
+    // Whether the pointer turns into a hand over such a clip (useHandCursor).
+    std::function<bool(const SpriteInstance& clip)> clipShowsHand;
     // Whether some clip on stage handles enterFrame: then ticks matter while nothing plays.
     std::function<bool()> hasFrameHandlers;
 
@@ -129,7 +174,9 @@ private:
     std::shared_ptr<SpriteInstance> root_;
     bool running_ = false;
     bool loop_ = true;
+    bool redefinesCharacters_ = false;
     PointerState pointer_;
+    StageSettings stageSettings_;
 };
 
 }  // namespace swf
