@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QRegion>
+#include <QScreen>
 #include <QUrl>
 
 #include <algorithm>
@@ -79,9 +80,28 @@ bool EngineComponent::SetExtent(QSize himetric) {
     return true;
 }
 
-void EngineComponent::Activate(QWidget* window, QRect) {
+void EngineComponent::Activate(QWidget* window, QRect bounds) {
     window_ = window;
+    if (player_ && window_) {
+        // Scripts may hear the new size (Stage's onResize) and draw for it.
+        if (const QScreen* screen = window_->screen())
+            player_->setScreenSize(screen->size().width(), screen->size().height());
+        player_->setViewSize(bounds.width(), bounds.height(), scaleMode_);
+        player_->takeDirtyArea();
+        UpdateTimer();
+    }
     if (window_) window_->update();
+}
+
+void EngineComponent::FollowStageSettings() {
+    if (!player_) return;
+    const swf::StageSettings& s = player_->stageSettings();
+    if (s.scaleMode) scaleMode_ = *s.scaleMode;
+    highQuality_ = s.quality != "LOW";
+    if (window_) {
+        if (s.pointerHidden) window_->setCursor(Qt::BlankCursor);
+        window_->update();
+    }
 }
 
 void EngineComponent::SetMovie(const QString& path) {
@@ -125,6 +145,16 @@ void EngineComponent::SetMovie(const QString& path) {
         QTimer::singleShot(kAudioAtTheLatestMs, this, &EngineComponent::StartAudio);
     }
     player_->setLoop(loop_);
+    player_->changeStageSettings([this](swf::StageSettings& s) {
+        s.scaleMode = scaleMode_;
+        s.quality = highQuality_ ? "HIGH" : "LOW";
+    });
+    player_->onStageSettings = [this] { FollowStageSettings(); };
+    if (window_) {
+        if (const QScreen* screen = window_->screen())
+            player_->setScreenSize(screen->size().width(), screen->size().height());
+        player_->setViewSize(window_->width(), window_->height(), scaleMode_);
+    }
     player_->onCommand = [this](const std::string& command, const std::string& args) {
         if (sink_) sink_(QString::fromUtf8(command), QString::fromUtf8(args));
     };
@@ -150,6 +180,8 @@ void EngineComponent::SetMovie(const QString& path) {
 void EngineComponent::SetScaleMode(int32_t mode) {
     if (mode < 0 || mode > 3) throw EOleError("Invalid property value");
     scaleMode_ = mode;
+    if (player_)
+        player_->changeStageSettings([mode](swf::StageSettings& s) { s.scaleMode = mode; });
     if (window_) window_->update();
 }
 
@@ -217,11 +249,18 @@ swf::Matrix EngineComponent::StageToDevice(QSize size) const {
         default:
             break;
     }
+    // Stage.align puts the stage against the edges it names; it is centred on the others.
+    const std::string& align = player_->stageSettings().align;
+    const auto share = [&](char first, char second) {
+        return align.find(first) != std::string::npos    ? 0.0
+               : align.find(second) != std::string::npos ? 1.0
+                                                         : 0.5;
+    };
     swf::Matrix m;
     m.a = sx / 20.0;
     m.d = sy / 20.0;
-    m.tx = (size.width() - w * sx) / 2.0 - stage.xMin * m.a;
-    m.ty = (size.height() - h * sy) / 2.0 - stage.yMin * m.d;
+    m.tx = (size.width() - w * sx) * share('L', 'R') - stage.xMin * m.a;
+    m.ty = (size.height() - h * sy) * share('T', 'B') - stage.yMin * m.d;
     return m;
 }
 
@@ -276,6 +315,12 @@ void EngineComponent::WindowProc(TMessage& message) {
         UpdateTimer();
         return;
     }
+    if (message.Msg == WM_MOUSEWHEEL && player_) {
+        // One notch (120) is three lines, as the movie's wheel listeners count them.
+        if (player_->pointerWheel(WheelDistance(message.WParam) / 40)) RepaintChanges();
+        UpdateTimer();
+        return;
+    }
     const bool pointer =
         message.Msg == WM_MOUSEMOVE || message.Msg == WM_LBUTTONDOWN || message.Msg == WM_LBUTTONUP;
     if (!pointer || !player_ || !window_) return;
@@ -289,22 +334,44 @@ void EngineComponent::WindowProc(TMessage& message) {
     if (message.Msg == WM_LBUTTONUP) changed = player_->pointerUp() || changed;
     if (!player_ || !window_) return;
     if (changed) RepaintChanges();
-    window_->setCursor(player_->pointerOverButton() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    window_->setCursor(player_->stageSettings().pointerHidden ? Qt::BlankCursor
+                       : player_->pointerOverButton()         ? Qt::PointingHandCursor
+                                                              : Qt::ArrowCursor);
     UpdateTimer();
 }
 
 void EngineComponent::ShowContextMenu(QPoint globalPos) {
+    // The movie's own items first; Stage.showMenu = false and the movie's menu may take the
+    // built-in ones away.
+    const swf::MovieMenu movieMenu = player_ ? player_->openMenu() : swf::MovieMenu{};
+    const bool builtIn = !player_ || player_->stageSettings().showMenu;
     QMenu menu(window_);
-    QAction* play = menu.addAction(tr("Play"));
-    play->setCheckable(true);
-    play->setChecked(player_ && player_->playing());
-    play->setEnabled(player_ != nullptr);
-    QAction* loop = menu.addAction(tr("Loop"));
-    loop->setCheckable(true);
-    loop->setChecked(loop_);
+    std::vector<QAction*> custom;
+    for (const swf::MovieMenuItem& item : movieMenu.items) {
+        if (item.separatorBefore) menu.addSeparator();
+        custom.push_back(menu.addAction(QString::fromStdString(item.caption)));
+        custom.back()->setEnabled(item.enabled);
+    }
+    if (!custom.empty() && builtIn && (movieMenu.play || movieMenu.loop)) menu.addSeparator();
+    QAction* play = nullptr;
+    QAction* loop = nullptr;
+    if (builtIn && movieMenu.play) {
+        play = menu.addAction(tr("Play"));
+        play->setCheckable(true);
+        play->setChecked(player_ && player_->playing());
+        play->setEnabled(player_ != nullptr);
+    }
+    if (builtIn && movieMenu.loop) {
+        loop = menu.addAction(tr("Loop"));
+        loop->setCheckable(true);
+        loop->setChecked(loop_);
+    }
+    if (menu.isEmpty()) return;
     QAction* chosen = menu.exec(globalPos);
     if (!player_ || !chosen) return;
-    if (chosen == play) {
+    if (auto it = std::find(custom.begin(), custom.end(), chosen); it != custom.end()) {
+        if (player_->chooseMenuItem(static_cast<size_t>(it - custom.begin()))) RepaintChanges();
+    } else if (chosen == play) {
         if (player_->playing())
             player_->stop();
         else

@@ -60,6 +60,8 @@ private:
     void RepaintChanges();
     void PaintArea(QPainter& painter, QRect bounds, const swf::RedrawArea& area);
     void ShowContextMenu(QPoint globalPos);
+    // Takes over what scripts set through the Stage and Mouse objects.
+    void FollowStageSettings();
 
     // The sound output outlives the movies it plays.
     std::unique_ptr<swfqt::AudioOutput> audio_;

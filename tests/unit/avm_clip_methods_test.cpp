@@ -123,6 +123,39 @@ TEST(AvmClipMethods, HitTestWithTheShapeFlagSeesWhatScriptsDrew) {
     });
 }
 
+TEST(AvmClipMethods, EnabledUseHandCursorAndHitAreaChangeHowAClipTakesThePointer) {
+    // "a" draws a 20-pixel square at the origin and has onPress; "h" draws one at (50, 0).
+    const std::string clips =
+        "a = _root.createEmptyMovieClip('a', 1); a.beginFill(0); a.lineTo(20, 0); a.lineTo(20, 20);"
+        "a.lineTo(0, 20); a.endFill(); a.onPress = function () { trace('press'); };"
+        "h = _root.createEmptyMovieClip('h', 2); h._x = 50; h.beginFill(0); h.lineTo(20, 0);"
+        "h.lineTo(20, 20); h.lineTo(0, 20); h.endFill();";
+    const struct {
+        std::string script;
+        int x;
+        bool hand;
+        Traces pressed;
+    } cases[] = {
+        {"", 10, true, {"press"}},
+        {"", 60, false, {}},
+        {"a.enabled = false;", 10, false, {}},
+        {"a.useHandCursor = false;", 10, false, {"press"}},
+        {"a.hitArea = h;", 10, false, {}},
+        {"a.hitArea = h;", 60, true, {"press"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script + " at " + std::to_string(c.x));
+        builder::MovieBuilder m({.version = 6});
+        builder::addDoAction(m, builder::compileScript(clips + c.script).op(builder::op::Stop));
+        m.showFrame();
+        buttontest::Running run(m);
+        run.step("move " + std::to_string(c.x) + " 10");
+        EXPECT_EQ(run.player->pointerOverButton(), c.hand);
+        run.step("down");
+        EXPECT_EQ(run.take(), c.pressed);
+    }
+}
+
 TEST(AvmClipMethods, LockrootMakesAClipTheRootOfWhatIsInside) {
     EXPECT_EQ(
         runScript("k = _root.createEmptyMovieClip('k', 4); m = k.createEmptyMovieClip('m', 1);"

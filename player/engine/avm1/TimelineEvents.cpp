@@ -131,10 +131,24 @@ void TimelineHost::runTick() {
     drainQueue();
 }
 
+void TimelineHost::runBroadcast(std::string_view name, std::string_view event,
+                                std::vector<Value> args) {
+    vm_->newFrame();
+    builtins::broadcastFromGlobal(*vm_, name, event, std::move(args));
+    drainQueue();
+    player_.markChanged();
+}
+
 void TimelineHost::runInputEvent(uint32_t event, uint8_t keyCode) {
     // Input arrives between ticks: each event gets a budget of its own.
     vm_->newFrame();
+    // The Mouse object's listeners hear the pointer before the clips do.
+    const std::string_view mouseEvent = event == ev::kMouseDown   ? "onMouseDown"
+                                        : event == ev::kMouseUp   ? "onMouseUp"
+                                        : event == ev::kMouseMove ? "onMouseMove"
+                                                                  : "";
     bool ran = false;
+    if (!mouseEvent.empty()) ran = builtins::broadcastFromGlobal(*vm_, "Mouse", mouseEvent, {});
     for (const auto& clip : stageClips())
         if (!clip->removed()) ran = runClipEvent(*clip, event, keyCode) || ran;
     if (!ran) return;
@@ -151,7 +165,24 @@ void TimelineHost::runPointerEvent(SpriteInstance& sprite, uint32_t event) {
     player_.markChanged();
 }
 
+bool TimelineHost::clipFlag(const SpriteInstance& sprite, std::string_view name, bool otherwise) {
+    auto it = clips_.find(&sprite);
+    const ObjectPtr object = it != clips_.end() ? it->second->scriptObject : nullptr;
+    const Value v = vm_->getMember(object ? Value(object) : Value(vm_->protos().clip), name);
+    return v.isBool() ? v.boolean() : otherwise;
+}
+
+std::shared_ptr<SpriteInstance> TimelineHost::hitAreaOf(const SpriteInstance& sprite) {
+    auto it = clips_.find(&sprite);
+    if (it == clips_.end() || !it->second->scriptObject) return nullptr;
+    auto area = vm_->clipOf(vm_->getMember(Value(it->second->scriptObject), "hitArea"));
+    auto instance = area ? instanceOf(*area) : nullptr;
+    return instance && !instance->removed() ? instance : nullptr;
+}
+
 bool TimelineHost::takesPointer(const SpriteInstance& sprite) {
+    // A clip a script disabled acts as no button at all.
+    if (!clipFlag(sprite, "enabled", true)) return false;
     if (sprite.clipEvents() & ev::kPointerEvents) return true;
     for (uint32_t event : kPointerEvents)
         if (hasHandler(sprite, handlerName(event))) return true;

@@ -1,6 +1,7 @@
 #include "avm1/TimelineHost.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <iostream>
 
@@ -99,10 +100,12 @@ public:
                 return s->height();
             case ClipProperty::Rotation:
                 return s->rotation();
-            case ClipProperty::HighQuality:
-                return 1.0;
+            case ClipProperty::HighQuality: {
+                const std::string& q = host_.player().stageSettings().quality;
+                return q == "LOW" ? 0.0 : q == "BEST" ? 2.0 : 1.0;
+            }
             case ClipProperty::Quality:
-                return "HIGH";
+                return host_.player().stageSettings().quality;
             case ClipProperty::Url:
                 return "";
             case ClipProperty::DropTarget: {
@@ -151,6 +154,12 @@ public:
                 break;
             case ClipProperty::Name:
                 if (v.isString()) s->setName(v.string());
+                break;
+            case ClipProperty::Quality:
+                if (v.isString()) host_.setQuality(v.string());
+                break;
+            case ClipProperty::HighQuality:
+                host_.setQuality(n >= 2 ? "BEST" : n >= 1 ? "HIGH" : "LOW");
                 break;
             default:
                 break;
@@ -211,6 +220,14 @@ TimelineHost::TimelineHost(Player& player, Limits limits)
     };
     player_.clipTakesPointer = [this](const SpriteInstance& clip) { return takesPointer(clip); };
     player_.hasFrameHandlers = [this] { return hasFrameHandlers(); };
+    player_.clipHitArea = [this](const SpriteInstance& clip) { return hitAreaOf(clip); };
+    player_.clipShowsHand = [this](const SpriteInstance& clip) {
+        return clipFlag(clip, "useHandCursor", true);
+    };
+    player_.onMenuOpening = [this] { return menuOpening(); };
+    player_.onMenuChosen = [this](size_t index) { menuChosen(index); };
+    player_.onWheel = [this](int delta) { runBroadcast("Mouse", "onMouseWheel", {Value(delta)}); };
+    player_.onViewResized = [this] { runBroadcast("Stage", "onResize", {}); };
     player_.root().context().textVariable = [this](SpriteInstance& clip, const std::string& name) {
         return textVariable(clip, name);
     };
@@ -234,6 +251,12 @@ TimelineHost::~TimelineHost() {
     player_.onClipEvent = nullptr;
     player_.clipTakesPointer = nullptr;
     player_.hasFrameHandlers = nullptr;
+    player_.onWheel = nullptr;
+    player_.onMenuOpening = nullptr;
+    player_.onMenuChosen = nullptr;
+    player_.clipHitArea = nullptr;
+    player_.clipShowsHand = nullptr;
+    player_.onViewResized = nullptr;
     player_.root().context().textVariable = nullptr;
 }
 
@@ -339,6 +362,18 @@ void TimelineHost::removeSprite(Clip& clip) {
 double TimelineHost::elapsedMs() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_)
         .count();
+}
+
+void TimelineHost::setQuality(const std::string& quality) {
+    std::string upper;
+    for (char c : quality) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (upper != "LOW" && upper != "MEDIUM" && upper != "HIGH" && upper != "BEST") return;
+    player_.changeStageSettings([&](StageSettings& s) { s.quality = upper; });
+}
+
+// The ToggleQuality action: between low and high.
+void TimelineHost::toggleQuality() {
+    setQuality(player_.stageSettings().quality == "LOW" ? "HIGH" : "LOW");
 }
 
 void TimelineHost::stopSounds() {

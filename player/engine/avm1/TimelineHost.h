@@ -25,6 +25,7 @@
 #include "avm1/Host.h"
 #include "avm1/Interpreter.h"
 #include "model/Geometry.h"
+#include "stage/MovieMenu.h"
 
 namespace swf {
 class Player;
@@ -42,6 +43,7 @@ public:
     ~TimelineHost() override;
 
     Interpreter& interpreter() { return *vm_; }
+    Player& player() { return player_; }
     // The Clip that stands for a sprite instance (one per instance, for as long as it lives).
     std::shared_ptr<Clip> clipFor(SpriteInstance& sprite);
     // The live instance a Clip of this host stands for; null once it is gone.
@@ -70,6 +72,9 @@ public:
     void startDrag(Clip& clip, bool lockCenter, std::optional<DragBounds> bounds) override;
     void endDrag() override;
     void stopSounds() override;
+    void toggleQuality() override;
+    // _quality: "LOW", "MEDIUM", "HIGH" or "BEST" in any case; anything else is ignored.
+    void setQuality(const std::string& quality);
     audio::Mixer* mixer() override;
     audio::SoundBank* soundBank() override;
     const SoundDef* exportedSound(const std::string& name) override;
@@ -92,12 +97,23 @@ private:
     bool runLoad(SpriteInstance& sprite);
     // A mouse or key event for every clip on stage.
     void runInputEvent(uint32_t event, uint8_t keyCode);
+    // The right-click menu (TimelineMenu.cpp): the main timeline's ContextMenu as it opens, and
+    // the callback of the item chosen; the items shown are kept until the next opening.
+    MovieMenu menuOpening();
+    void menuChosen(size_t index);
+    std::vector<Value> menuItems_;
+    // An event of a broadcaster the global `name` holds (Mouse, Stage), heard by its listeners.
+    void runBroadcast(std::string_view name, std::string_view event, std::vector<Value> args);
     // A button-like event of one clip.
     void runPointerEvent(SpriteInstance& sprite, uint32_t event);
     // Whether `sprite`'s script object has (or inherits) a member `name`; a clip no script has
     // touched yet can only inherit one.
     bool hasHandler(const SpriteInstance& sprite, std::string_view name);
     bool takesPointer(const SpriteInstance& sprite);
+    // A clip's `name` member as a flag (enabled, useHandCursor): `otherwise` unless it is a
+    // boolean the script set.
+    bool clipFlag(const SpriteInstance& sprite, std::string_view name, bool otherwise);
+    std::shared_ptr<SpriteInstance> hitAreaOf(const SpriteInstance& sprite);
     bool hasFrameHandlers();
     // Every clip on stage, each before the clips inside it, siblings by depth.
     std::vector<std::shared_ptr<SpriteInstance>> stageClips();

@@ -135,6 +135,8 @@ std::shared_ptr<DisplayObject> DisplayObject::scriptMask() const {
 }
 
 void DisplayObject::setScriptMask(const std::shared_ptr<DisplayObject>& mask) {
+    // As with a mask placed by the timeline: what it cuts changes everywhere it reaches.
+    context_.dirty.addAll();
     if (auto old = scriptMask_.lock(); old && old->masking_.lock().get() == this)
         old->masking_.reset();
     scriptMask_ = mask;

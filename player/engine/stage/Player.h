@@ -11,13 +11,16 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/Geometry.h"
 #include "model/Movie.h"
 #include "model/MovieFile.h"
+#include "stage/MovieMenu.h"
 #include "stage/PointerState.h"
 #include "stage/SpriteInstance.h"
+#include "stage/StageSettings.h"
 #include "stage/TimelineSound.h"
 
 namespace swf {
@@ -105,6 +108,9 @@ public:
     bool pointerMove(double x, double y);
     bool pointerDown();
     bool pointerUp();
+    // The wheel turned by `delta` lines (positive away from the user): onWheel hears it.
+    bool pointerWheel(int delta);
+    std::function<void(int delta)> onWheel;
     // A key goes down, by its button key code (1 = left arrow ... 19 = escape, 32-126 = the
     // character): keyDown and keyPress clip events, then button key conditions.
     bool keyPress(int keyCode);
@@ -118,6 +124,28 @@ public:
     void startDrag(SpriteInstance& clip, bool lockCenter, std::optional<Bounds> bounds);
     // Ends the drag; the dragged clip's drop target becomes the clip under the pointer.
     void endDrag();
+    // What scripts set on the stage and what the component tells them (StageSettings.h).
+    const StageSettings& stageSettings() const { return stageSettings_; }
+    // A script's change: the component hears it through onStageSettings.
+    void changeStageSettings(const std::function<void(StageSettings&)>& change);
+    std::function<void()> onStageSettings;
+    // The component's view in pixels and the scale mode it shows the stage with; a new size
+    // under the no-scale mode (3) reaches onViewResized.
+    void setViewSize(int width, int height, int scaleMode);
+    std::function<void()> onViewResized;
+    void setScreenSize(int width, int height) {
+        stageSettings_.screenWidth = width, stageSettings_.screenHeight = height;
+    }
+    // The right-click menu is about to open: what the scripts put in it (their menu's onSelect
+    // runs first). chooseMenuItem(i) runs the callback of item i of that menu; true when what is
+    // shown changed.
+    MovieMenu openMenu() { return onMenuOpening ? onMenuOpening() : MovieMenu{}; }
+    bool chooseMenuItem(size_t index) {
+        if (onMenuChosen) onMenuChosen(index);
+        return std::exchange(context_.changed, false);
+    }
+    std::function<MovieMenu()> onMenuOpening;
+    std::function<void(size_t index)> onMenuChosen;
     // Runs a button's action list with the timeline that holds the button.
     std::function<void(std::span<const uint8_t> actions, SpriteInstance& parent)> onButtonActions;
 
@@ -129,6 +157,10 @@ public:
     // Whether a clip has button-like handlers: such a clip takes the pointer on its own content
     // like a button does, and what lies inside it no longer does.
     std::function<bool(const SpriteInstance& clip)> clipTakesPointer;
+    // The clip whose drawing takes the pointer for such a clip (its hitArea); null for its own.
+    std::function<std::shared_ptr<SpriteInstance>(const SpriteInstance& clip)> clipHitArea;
+    // Whether the pointer turns into a hand over such a clip (useHandCursor).
+    std::function<bool(const SpriteInstance& clip)> clipShowsHand;
     // Whether some clip on stage handles enterFrame: then ticks matter while nothing plays.
     std::function<bool()> hasFrameHandlers;
 
@@ -144,6 +176,7 @@ private:
     bool loop_ = true;
     bool redefinesCharacters_ = false;
     PointerState pointer_;
+    StageSettings stageSettings_;
 };
 
 }  // namespace swf

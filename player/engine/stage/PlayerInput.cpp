@@ -17,6 +17,7 @@ namespace cond = button_condition;
 using State = ButtonState;
 using Target = std::shared_ptr<SpriteInstance>;
 using TakesPointer = std::function<bool(const SpriteInstance&)>;
+using HitArea = std::function<std::shared_ptr<SpriteInstance>(const SpriteInstance&)>;
 
 Target alive(const std::weak_ptr<SpriteInstance>& weak) {
     auto t = weak.lock();
@@ -82,7 +83,7 @@ void moveDragged(PointerState& p) {
 // The topmost button (or clip taking the pointer) whose area holds `p`: later depths first, a
 // sprite's content above what lies below the sprite. Masks take no input.
 Target buttonAt(const SpriteInstance& s, const Matrix& m, Point p, const TakesPointer& takes,
-                int nesting) {
+                const HitArea& hitArea, int nesting) {
     const auto& children = s.children();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         const auto& child = it->second;
@@ -96,10 +97,14 @@ Target buttonAt(const SpriteInstance& s, const Matrix& m, Point p, const TakesPo
             continue;
         auto sprite = std::static_pointer_cast<SpriteInstance>(child);
         if (takes && takes(*sprite)) {
-            if (objectContains(*sprite, childToStage, p)) return sprite;
+            // A clip given another as its hit area takes the pointer where that one draws.
+            auto area = hitArea ? hitArea(*sprite) : nullptr;
+            if (area ? objectContains(*area, area->stageMatrix(), p)
+                     : objectContains(*sprite, childToStage, p))
+                return sprite;
             continue;
         }
-        if (auto hit = buttonAt(*sprite, childToStage, p, takes, nesting + 1)) return hit;
+        if (auto hit = buttonAt(*sprite, childToStage, p, takes, hitArea, nesting + 1)) return hit;
     }
     return nullptr;
 }
@@ -178,7 +183,7 @@ bool Player::pointerMove(double x, double y) {
     moveDragged(p);
     if (moved) broadcast(*this, clip_event::kMouseMove);
 
-    auto top = buttonAt(*root_, root_->matrix(), p.position, clipTakesPointer, 0);
+    auto top = buttonAt(*root_, root_->matrix(), p.position, clipTakesPointer, clipHitArea, 0);
     auto hot = alive(p.hot);
     auto captured = alive(p.captured);
     if (!p.down) {
@@ -211,6 +216,24 @@ bool Player::pointerDown() {
         transition(*this, hot, State::OverDown, cond::kOverUpToOverDown);
     }
     return std::exchange(context_.changed, false) || moved;
+}
+
+bool Player::pointerWheel(int delta) {
+    if (onWheel) onWheel(delta);
+    return std::exchange(context_.changed, false);
+}
+
+void Player::changeStageSettings(const std::function<void(StageSettings&)>& change) {
+    change(stageSettings_);
+    if (onStageSettings) onStageSettings();
+}
+
+void Player::setViewSize(int width, int height, int scaleMode) {
+    if (width == stageSettings_.viewWidth && height == stageSettings_.viewHeight) return;
+    const bool known = stageSettings_.viewWidth > 0;
+    stageSettings_.viewWidth = width;
+    stageSettings_.viewHeight = height;
+    if (known && scaleMode == 3 && onViewResized) onViewResized();
 }
 
 bool Player::pointerUp() {
@@ -256,8 +279,13 @@ Point Player::pointer() const {
 }
 
 bool Player::pointerOverButton() const {
-    if (auto captured = alive(pointer_.captured)) return stateOf(captured) == State::OverDown;
-    return alive(pointer_.hot) != nullptr;
+    auto showsHand = [this](const std::shared_ptr<SpriteInstance>& b) {
+        return !clipShowsHand || clipShowsHand(*b);
+    };
+    if (auto captured = alive(pointer_.captured))
+        return stateOf(captured) == State::OverDown && showsHand(captured);
+    auto hot = alive(pointer_.hot);
+    return hot && showsHand(hot);
 }
 
 void Player::startDrag(SpriteInstance& clip, bool lockCenter, std::optional<Bounds> bounds) {

@@ -3,6 +3,7 @@
 // prototypes made by Interpreter::installBuiltins and adds its constructor to `_global`.
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "avm1/Interpreter.h"
 
@@ -35,6 +36,19 @@ void installGeomPointRectangle(Interpreter& vm);
 void installGeomMatrix(Interpreter& vm);
 void installGeomTransform(Interpreter& vm);
 void installColor(Interpreter& vm);
+void installAsBroadcaster(Interpreter& vm);
+void installStageAndMouse(Interpreter& vm);
+void installSystem(Interpreter& vm);
+void installContextMenu(Interpreter& vm);
+// A broadcaster object (AsBroadcaster.initialize done on it).
+ObjectPtr makeBroadcaster(Interpreter& vm);
+// Calls `event` with `args` on every listener of `source` (a broadcaster), or of the broadcaster
+// the global `name` holds; guarded like the host's other calls into scripts. True when it had
+// listeners.
+bool broadcast(Interpreter& vm, const Value& source, std::string_view event,
+               std::vector<Value> args);
+bool broadcastFromGlobal(Interpreter& vm, std::string_view name, std::string_view event,
+                         std::vector<Value> args);
 void installTimers(Interpreter& vm);
 void installSound(Interpreter& vm);
 // Calls onSoundComplete of the Sound objects whose sounds ended since the last call.

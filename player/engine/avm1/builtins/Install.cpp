@@ -27,6 +27,10 @@ void Interpreter::installBuiltins() {
     builtins::installGeomMatrix(*this);
     builtins::installGeomTransform(*this);
     builtins::installColor(*this);
+    builtins::installAsBroadcaster(*this);
+    builtins::installStageAndMouse(*this);
+    builtins::installSystem(*this);
+    builtins::installContextMenu(*this);
     builtins::installTimers(*this);
     builtins::installSound(*this);
 }
