@@ -49,6 +49,8 @@ private:
     void Tick();
     void UpdateTimer();
     void ShowContextMenu(QPoint globalPos);
+    // A key message for the movie's keyboard and its focused field; true when something changed.
+    bool KeyToMovie(const TMessage& message);
 
     // The sound output outlives the movies it plays.
     std::unique_ptr<swfqt::AudioOutput> audio_;
@@ -65,5 +67,6 @@ private:
     bool highQuality_ = true;
     QPointer<QWidget> window_;
     QTimer timer_;
+    QTimer blink_;
     CommandSink sink_;
 };

@@ -1,5 +1,6 @@
 #include "MoviePlayerObjects.h"
 
+#include <QInputMethodEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -17,6 +18,8 @@ TMoviePlayer::TMoviePlayer(QWidget* parent, std::span<const uint8_t> controlData
     setMouseTracking(true);
     // The movie takes the keyboard: the window gives the focus to its first such child.
     setFocusPolicy(Qt::StrongFocus);
+    // Text fields take what input methods compose, in any script.
+    setAttribute(Qt::WA_InputMethodEnabled);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
@@ -82,6 +85,13 @@ bool TMoviePlayer::event(QEvent* e) {
                 Guarded([&] { WndProc(message); });
             return true;
         }
+        case QEvent::InputMethod: {
+            auto* im = static_cast<QInputMethodEvent*>(e);
+            std::vector<TMessage> messages;
+            AppendCharMessages(im->commitString(), messages);
+            for (TMessage message : messages) Guarded([&] { WndProc(message); });
+            return true;
+        }
         case QEvent::MouseMove:
             msg = WM_MOUSEMOVE;
             break;
@@ -106,6 +116,11 @@ bool TMoviePlayer::event(QEvent* e) {
     message.LParam = MakeMousePos(pos.x(), pos.y());
     Guarded([&] { WndProc(message); });
     return true;
+}
+
+QVariant TMoviePlayer::inputMethodQuery(Qt::InputMethodQuery query) const {
+    if (query == Qt::ImEnabled) return true;
+    return QWidget::inputMethodQuery(query);
 }
 
 void TMoviePlayer::paintEvent(QPaintEvent*) {

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "avm1/Value.h"
 #include "audio/Mixer.h"
 #include "audio/SoundBank.h"
+#include "avm1/Value.h"
 #include "model/Sound.h"
 
 namespace swf::avm {
@@ -88,6 +88,13 @@ public:
     // point falls on what it draws. A clip with nothing on stage has no box and holds no point.
     virtual std::optional<PixelRect> stageBounds() const { return std::nullopt; }
     virtual bool stageContains(double /*x*/, double /*y*/) const { return false; }
+
+    // A child that is not a timeline (a text field), by instance name, as its script object;
+    // null when there is none.
+    virtual std::shared_ptr<class Object> childObject(std::string_view /*name*/,
+                                                      bool /*caseSensitive*/) const {
+        return nullptr;
+    }
 
     // The script object standing for this clip; made and owned by the interpreter.
     std::shared_ptr<class Object> scriptObject;

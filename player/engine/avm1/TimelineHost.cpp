@@ -9,6 +9,7 @@
 #include "stage/HitTest.h"
 #include "stage/Player.h"
 #include "stage/SpriteInstance.h"
+#include "stage/TextField.h"
 
 namespace swf::avm {
 
@@ -41,6 +42,11 @@ public:
         auto s = sprite();
         auto c = s ? spriteOf(s->childNamed(name, caseSensitive)) : nullptr;
         return c ? host_.clipFor(*c) : nullptr;
+    }
+    ObjectPtr childObject(std::string_view name, bool caseSensitive) const override {
+        auto s = sprite();
+        auto* field = s ? dynamic_cast<TextField*>(s->childNamed(name, caseSensitive)) : nullptr;
+        return field ? host_.fieldObject(*field) : nullptr;
     }
     std::string name() const override {
         auto s = sprite();
@@ -99,6 +105,8 @@ public:
                 return s->rotation();
             case ClipProperty::HighQuality:
                 return 1.0;
+            case ClipProperty::FocusRect:
+                return host_.player().focusRect();
             case ClipProperty::Quality:
                 return "HIGH";
             case ClipProperty::Url:
@@ -149,6 +157,9 @@ public:
                 break;
             case ClipProperty::Name:
                 if (v.isString()) s->setName(v.string());
+                break;
+            case ClipProperty::FocusRect:
+                host_.player().setFocusRect(v.isBool() ? v.boolean() : n != 0);
                 break;
             default:
                 break;
@@ -212,6 +223,7 @@ TimelineHost::TimelineHost(Player& player, Limits limits)
     player_.root().context().textVariable = [this](SpriteInstance& clip, const std::string& name) {
         return textVariable(clip, name);
     };
+    hookFields();
     // The whole file is read before the movie starts: every byte is loaded, for every clip of it.
     const auto& file = player_.file();
     const double total = file.declaredLength;
@@ -233,6 +245,7 @@ TimelineHost::~TimelineHost() {
     player_.clipTakesPointer = nullptr;
     player_.hasFrameHandlers = nullptr;
     player_.root().context().textVariable = nullptr;
+    unhookFields();
 }
 
 std::shared_ptr<Clip> TimelineHost::clipFor(SpriteInstance& sprite) {
@@ -261,7 +274,7 @@ void TimelineHost::drainQueue() {
     // Scripts may go to other frames, which queues their scripts; a bounded number of rounds.
     for (int round = 0; round < 16; ++round) {
         auto scripts = player_.takeQueuedScripts();
-        if (scripts.empty()) return;
+        if (scripts.empty()) break;
         std::stable_partition(scripts.begin(), scripts.end(), [](const QueuedScript& s) {
             return s.kind == QueuedScript::Kind::Init;
         });
@@ -288,6 +301,7 @@ void TimelineHost::drainQueue() {
         // Scripts may change what edit texts bound to variables show.
         if (ran) player_.markChanged();
     }
+    syncTextVariables();
 }
 
 std::shared_ptr<Clip> TimelineHost::level(int n) {

@@ -11,6 +11,10 @@ namespace swf {
 // twips to device pixels.
 void renderFrame(const Player& player, Renderer& renderer, const Matrix& stageToDevice);
 
+// The yellow frame around a button or clip that took the focus by the keyboard, when the movie
+// shows it (_focusrect).
+void drawFocusRect(const Player& player, Renderer& renderer, const Matrix& stageToDevice);
+
 // `stageToDevice` maps the movie's twips to device pixels.
 void renderDisplayList(const SpriteInstance& root, Renderer& renderer, const Matrix& stageToDevice);
 

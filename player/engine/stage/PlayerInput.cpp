@@ -177,6 +177,7 @@ bool Player::pointerMove(double x, double y) {
 
     moveDragged(p);
     if (moved) broadcast(*this, clip_event::kMouseMove);
+    if (moved) fieldPointerMove();
 
     auto top = buttonAt(*root_, root_->matrix(), p.position, clipTakesPointer, 0);
     auto hot = alive(p.hot);
@@ -205,6 +206,7 @@ bool Player::pointerMove(double x, double y) {
 bool Player::pointerDown() {
     const bool moved = pointerMove(pointer_.position.x, pointer_.position.y);
     pointer_.down = true;
+    fieldPointerDown();
     broadcast(*this, clip_event::kMouseDown);
     if (auto hot = alive(pointer_.hot)) {
         if (!tracksAsMenu(hot)) pointer_.captured = hot;
@@ -215,6 +217,7 @@ bool Player::pointerDown() {
 
 bool Player::pointerUp() {
     pointer_.down = false;
+    selecting_.reset();
     broadcast(*this, clip_event::kMouseUp);
     if (auto captured = alive(pointer_.captured)) {
         if (stateOf(captured) == State::OverDown) {

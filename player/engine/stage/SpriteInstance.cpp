@@ -1,4 +1,5 @@
 #include "stage/SpriteInstance.h"
+#include "stage/TextField.h"
 
 #include "stage/ButtonInstance.h"
 #include "stage/TimelineSound.h"
@@ -198,6 +199,15 @@ DisplayObject* SpriteInstance::placeCharacter(uint16_t characterId, int depth, s
     return raw;
 }
 
+DisplayObject* SpriteInstance::placeObject(std::shared_ptr<DisplayObject> object, int depth,
+                                           std::string name) {
+    if (!object || context_.liveObjects >= TimelineContext::kMaxLiveObjects) return nullptr;
+    object->setName(std::move(name));
+    DisplayObject* raw = object.get();
+    attach(std::move(object), depth);
+    return raw;
+}
+
 void SpriteInstance::removeChild(int depth) {
     detach(depth);
 }
@@ -327,6 +337,7 @@ std::shared_ptr<DisplayObject> SpriteInstance::instantiate(uint16_t characterId)
         context_.reportLimit("timelines nest deeper than the limit of " +
                              std::to_string(TimelineContext::kMaxNesting) +
                              "; the innermost ones are left empty");
+    if (c->editText) return std::make_shared<TextField>(*c, *c->editText, context_);
     switch (c->kind) {
         case Character::Kind::Shape:
             return std::make_shared<DisplayObject>(Kind::Shape, c, context_);

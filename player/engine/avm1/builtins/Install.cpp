@@ -22,6 +22,10 @@ void Interpreter::installBuiltins() {
     builtins::installMovieClip(*this);
     builtins::installTimers(*this);
     builtins::installSound(*this);
+    builtins::installTextFormat(*this);
+    builtins::installTextField(*this);
+    builtins::installKey(*this);
+    builtins::installSelection(*this);
 }
 
 }  // namespace swf::avm
