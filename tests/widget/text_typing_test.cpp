@@ -92,9 +92,10 @@ TEST(TextTyping, KeysInputMethodsAndTheClipboardEditTheFocusedField) {
     key(Qt::Key_V, QStringLiteral("\x16"), Qt::ControlModifier);
     hold(Qt::Key_Control, false);
 
-    EXPECT_EQ(texts,
-              (std::vector<std::string>{"a", "ab", "abc", "ab", "aX", "aX\xe6\x97\xa5\xe6\x9c\xac",
-                                        "aX\xe6\x97\xa5\xe6\x9c\xac-z"}));
+    // The input method's commit arrives character by character, as typed keys do.
+    EXPECT_EQ(texts, (std::vector<std::string>{"a", "ab", "abc", "ab", "aX", "aX\xe6\x97\xa5",
+                                               "aX\xe6\x97\xa5\xe6\x9c\xac",
+                                               "aX\xe6\x97\xa5\xe6\x9c\xac-z"}));
 }
 
 }  // namespace
