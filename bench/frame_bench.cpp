@@ -1,6 +1,7 @@
 // Frame time of the engine on stress movies (1,000 curved shapes with gradients, 2,000 glyphs of
 // static text, 50 scaled and rotated bitmaps, at 540 x 390) against drawing the same prepared
-// paths straight with QPainter.
+// paths straight with QPainter; the shapes again at 1920 x 1080 and 3840 x 2160; and one small
+// clip moving over the 1,000 still shapes, drawn within the area that changed against drawn whole.
 //
 //   cmake -S . -B build-bench -DSWFSHELL_BENCH=ON && cmake --build build-bench --target frame_bench
 //   QT_QPA_PLATFORM=offscreen build-bench/bin/frame_bench
@@ -16,6 +17,7 @@
 #include "TextBuilder.h"
 #include "qt/QPainterRenderer.h"
 #include "render/DisplayListRenderer.h"
+#include "render/RedrawArea.h"
 #include "stage/Player.h"
 
 namespace {
@@ -120,8 +122,55 @@ std::vector<uint8_t> bitmapMovie() {
     return m.build();
 }
 
+// The 1,000 shapes of the stress movie standing still, and one small square clip crossing them.
+std::vector<uint8_t> smallClipMovie() {
+    builder::MovieBuilder m({.version = 8, .width = kWidth, .height = kHeight, .frameRate = 30});
+    m.setBackground({255, 255, 255});
+    std::vector<uint16_t> ids;
+    for (int i = 0; i < 20; ++i) {
+        builder::ShapeBuilder s(3);
+        const int r = 200 + 40 * i;
+        const std::vector<std::pair<uint8_t, builder::Rgba>> stops = {
+            {0, {uint8_t(40 * i), 90, 200, 255}},
+            {128, {250, 200, uint8_t(10 * i), 200}},
+            {255, {20, 20, 20, 255}}};
+        const auto fill = i % 2 ? builder::FillSpec::radial(stops, -r, -r, r, r)
+                                : builder::FillSpec::linear(stops, -r, -r, r, r);
+        s.ellipse(0, 0, r, r * 2 / 3, s.addFill(fill));
+        ids.push_back(m.defineShape(s));
+    }
+    for (int i = 0; i < kShapes; ++i) {
+        const int x = (i * 97) % (kWidth * 20), y = (i * 61) % (kHeight * 20);
+        m.place(builder::Place::add(static_cast<uint16_t>(i + 1), ids[i % ids.size()])
+                    .withMatrix(builder::Matrix::rotate(i * 0.37, x, y)));
+    }
+    builder::ShapeBuilder square;
+    square.rectangle(0, 0, 400, 400, square.addFill(builder::FillSpec::solid({200, 30, 30})));
+    builder::SpriteBuilder clip;
+    clip.place(builder::Place::add(1, m.defineShape(square)));
+    clip.showFrame();
+    const uint16_t clipId = m.defineSprite(clip);
+    constexpr uint16_t kClipDepth = kShapes + 1;
+    for (int frame = 0; frame < 10; ++frame) {
+        const auto at = builder::Matrix::translate(2000 + frame * 300, 3000 + frame * 100);
+        m.place(frame == 0 ? builder::Place::add(kClipDepth, clipId).withMatrix(at)
+                           : builder::Place::change(kClipDepth).withMatrix(at));
+        m.showFrame();
+    }
+    return m.build();
+}
+
 std::vector<uint8_t> movieFor(int64_t which) {
-    return which == 1 ? textMovie() : which == 2 ? bitmapMovie() : stressMovie();
+    switch (which) {
+        case 1:
+            return textMovie();
+        case 2:
+            return bitmapMovie();
+        case 3:
+            return smallClipMovie();
+        default:
+            return stressMovie();
+    }
 }
 
 const swf::Matrix kStageToDevice = swf::Matrix::scaling(0.05, 0.05);
@@ -139,8 +188,59 @@ void EngineFrame(benchmark::State& state) {
         swf::renderFrame(*player, renderer, kStageToDevice);
     }
 }
-// Argument 0: shapes, 1: text, 2: bitmaps.
-BENCHMARK(EngineFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+// Argument 0: shapes, 1: text, 2: bitmaps, 3: a small clip over still shapes.
+BENCHMARK(EngineFrame)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+
+// Each frame drawn only within the area its tick changed, into the image the frames before left,
+// as the component paints a window.
+void EngineDirtyFrame(benchmark::State& state) {
+    auto player = swf::Player::load(movieFor(state.range(0)));
+    player->play();
+    QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    swfqt::PathCache cache;
+    const swf::PixelRect device{0, 0, kWidth, kHeight};
+    for (auto _ : state) {
+        player->tick();
+        const auto area =
+            swf::RedrawArea::fromStage(player->takeDirtyArea(), kStageToDevice, device);
+        QPainter painter(&image);
+        swfqt::QPainterRenderer renderer(painter, image.rect(),
+                                         swfqt::QPainterRenderer::Quality::High, &cache);
+        swf::renderFrame(*player, renderer, kStageToDevice, area);
+    }
+}
+BENCHMARK(EngineDirtyFrame)->Arg(3)->Unit(benchmark::kMillisecond);
+
+// The shapes movie filling a larger image: argument is the image's height (16:9, or the stage's
+// own 540 x 390).
+QSize sizeFor(int64_t height) {
+    return height == kHeight ? QSize(kWidth, kHeight) : QSize(int(height * 16 / 9), int(height));
+}
+
+swf::Matrix stageToImage(QSize size) {
+    const double s = std::min(size.width() / double(kWidth), size.height() / double(kHeight));
+    swf::Matrix m = swf::Matrix::scaling(0.05 * s, 0.05 * s);
+    m.tx = (size.width() - kWidth * s) / 2, m.ty = (size.height() - kHeight * s) / 2;
+    return m;
+}
+
+void EngineFrameAt(benchmark::State& state) {
+    const QSize size = sizeFor(state.range(0));
+    const swf::Matrix toImage = stageToImage(size);
+    auto player = swf::Player::load(stressMovie());
+    player->play();
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    swfqt::PathCache cache;
+    for (auto _ : state) {
+        player->tick();
+        QPainter painter(&image);
+        swfqt::QPainterRenderer renderer(painter, image.rect(),
+                                         swfqt::QPainterRenderer::Quality::High, &cache);
+        swf::renderFrame(*player, renderer, toImage);
+    }
+    state.counters["pixels"] = double(size.width()) * size.height();
+}
+BENCHMARK(EngineFrameAt)->Arg(kHeight)->Arg(1080)->Arg(2160)->Unit(benchmark::kMillisecond);
 
 // The same frames drawn from paths, brushes and transforms prepared ahead: the floor the engine
 // is measured against.
@@ -161,17 +261,24 @@ public:
     std::vector<PreparedShape> shapes;
 };
 
-void StraightQPainter(benchmark::State& state) {
-    auto player = swf::Player::load(movieFor(state.range(0)));
+// Every frame of `movie` recorded as prepared shapes under `toImage`.
+std::vector<std::vector<PreparedShape>> preparedFrames(std::vector<uint8_t> movie,
+                                                       const swf::Matrix& toImage) {
+    auto player = swf::Player::load(std::move(movie));
     player->play();
     std::vector<std::vector<PreparedShape>> frames;
     for (int f = 0; f < player->frameCount(); ++f) {
         Recorder r;
-        swf::renderFrame(*player, r, kStageToDevice);
+        swf::renderFrame(*player, r, toImage);
         frames.push_back(std::move(r.shapes));
         player->tick();
     }
-    QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    return frames;
+}
+
+void drawStraight(benchmark::State& state, const std::vector<std::vector<PreparedShape>>& frames,
+                  QSize size) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
     size_t frame = 0;
     for (auto _ : state) {
         QPainter painter(&image);
@@ -184,7 +291,19 @@ void StraightQPainter(benchmark::State& state) {
         frame = (frame + 1) % frames.size();
     }
 }
+
+void StraightQPainter(benchmark::State& state) {
+    drawStraight(state, preparedFrames(movieFor(state.range(0)), kStageToDevice),
+                 QSize(kWidth, kHeight));
+}
 BENCHMARK(StraightQPainter)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+void StraightQPainterAt(benchmark::State& state) {
+    const QSize size = sizeFor(state.range(0));
+    drawStraight(state, preparedFrames(stressMovie(), stageToImage(size)), size);
+    state.counters["pixels"] = double(size.width()) * size.height();
+}
+BENCHMARK(StraightQPainterAt)->Arg(kHeight)->Arg(1080)->Arg(2160)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

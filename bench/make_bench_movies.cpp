@@ -2,6 +2,7 @@
 //   stopped.swf  a scene of shapes that stops on its first frame (idle cost with nothing to do)
 //   anim.swf     the same scene turning at 30 frames per second (idle cost while playing)
 //   big.swf      a 10 MiB movie, mostly bitmap data, for extraction and reading
+//   big100.swf   the same at 100 MiB, for peak memory with a large movie
 //   closures.swf a looping movie whose every frame makes and drops 2000 closures and as many
 //                pairs of objects pointing at each other (memory must stay flat)
 //
@@ -70,9 +71,9 @@ std::vector<uint8_t> animatedMovie() {
     return m.build(builder::Compression::Zlib);
 }
 
-// Lossless bitmaps (DefineBitsLossless2) of noise, which no compression shrinks, up to 10 MiB.
-std::vector<uint8_t> bigMovie() {
-    constexpr size_t kTarget = 10u << 20;
+// Lossless bitmaps (DefineBitsLossless2) of noise, which no compression shrinks, up to `mib` MiB.
+std::vector<uint8_t> bigMovie(size_t mib) {
+    const size_t kTarget = mib << 20;
     constexpr int kSide = 256;
     builder::MovieBuilder m({.version = 8, .width = kWidth, .height = kHeight, .frameRate = 30});
     addScene(m);
@@ -132,7 +133,8 @@ int main(int argc, char** argv) {
     const std::string folder = argv[1];
     const bool ok = writeFile(folder + "/stopped.swf", stoppedMovie()) &&
                     writeFile(folder + "/anim.swf", animatedMovie()) &&
-                    writeFile(folder + "/big.swf", bigMovie()) &&
+                    writeFile(folder + "/big.swf", bigMovie(10)) &&
+                    writeFile(folder + "/big100.swf", bigMovie(100)) &&
                     writeFile(folder + "/closures.swf", closuresMovie());
     return ok ? 0 : 1;
 }

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPainter>
+#include <QRegion>
 #include <QUrl>
 
 #include <algorithm>
@@ -21,6 +22,13 @@
 #include "render/DisplayListRenderer.h"
 
 namespace {
+
+// Above this share of the window, one rectangle is cheaper to paint than many.
+constexpr double kMostOfTheWindow = 0.5;
+
+swf::PixelRect pixelRect(QRect r) {
+    return {r.x(), r.y(), r.width(), r.height()};
+}
 
 int32_t ScaleModeFromName(const QString& name) {
     if (name.compare(QLatin1String("NoBorder"), Qt::CaseInsensitive) == 0) return 1;
@@ -44,14 +52,14 @@ MoviePlayerFactory DefaultMoviePlayerFactory() {
     return [] { return std::make_unique<EngineComponent>(); };
 }
 
-EngineComponent::EngineComponent() {
+EngineComponent::EngineComponent() : fullRedraw_(probe::FullRedraw()) {
     swfqt::installDeviceFontMetrics();
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &EngineComponent::Tick);
     // The caret of the focused field blinks whether or not the movie plays.
     blink_.setInterval(500);
     connect(&blink_, &QTimer::timeout, this, [this] {
-        if (player_ && player_->blinkCaret() && window_) window_->update();
+        if (player_ && player_->blinkCaret()) RepaintChanges();
     });
 }
 
@@ -97,10 +105,12 @@ void EngineComponent::SetMovie(const QString& path) {
     try {
         paths_ = {};
         scripts_.reset();
+        abcScripts_.reset();
         if (audio_) audio_->setMixer(nullptr);
         player_ = swf::Player::load(std::move(*bytes));
     } catch (const swf::MovieError& e) {
         scripts_.reset();
+        abcScripts_.reset();
         player_.reset();
         timer_.stop();
         throw EOleError(QStringLiteral("Cannot play the movie \"%1\": %2")
@@ -116,16 +126,23 @@ void EngineComponent::SetMovie(const QString& path) {
     player_->onCommand = [this](const std::string& command, const std::string& args) {
         if (sink_) sink_(QString::fromUtf8(command), QString::fromUtf8(args));
     };
-    scripts_ = std::make_unique<swf::avm::TimelineHost>(*player_);
-    scripts_->onOpenUrl = [](const std::string& url, const std::string&) {
-        OpenWebUrl(QString::fromUtf8(url));
-    };
     // Frame 1's scripts run first, and the saved state's "play at load" only starts the clock:
     // a movie that stops itself on frame 1 (or goes to a frame and stops there) stays stopped.
-    scripts_->runQueuedScripts();
+    if (player_->movie().usesNewerScriptEngine()) {
+        abcScripts_ = std::make_unique<swf::avm2::StageHost>(*player_);
+        abcScripts_->start();
+    } else {
+        scripts_ = std::make_unique<swf::avm::TimelineHost>(*player_);
+        scripts_->onOpenUrl = [](const std::string& url, const std::string&) {
+            OpenWebUrl(QString::fromUtf8(url));
+        };
+        scripts_->runQueuedScripts();
+    }
     if (playOnLoad_) player_->start();
     UpdateTimer();
     blink_.start();
+    // The first frame is painted whole.
+    player_->takeDirtyArea();
     if (window_) window_->update();
 }
 
@@ -155,8 +172,29 @@ void EngineComponent::UpdateTimer() {
 
 void EngineComponent::Tick() {
     if (!player_) return;
-    if (player_->tick() && window_) window_->update();
+    if (player_->tick()) RepaintChanges();
     UpdateTimer();
+}
+
+void EngineComponent::RepaintChanges() {
+    if (!player_ || !window_) return;
+    const swf::DirtyArea dirty = player_->takeDirtyArea();
+    if (dirty.empty()) return;
+    const QRect bounds = window_->rect();
+    const swf::RedrawArea area =
+        swf::RedrawArea::fromStage(dirty, StageToDevice(bounds.size()), pixelRect(bounds));
+    if (fullRedraw_ || dirty.all()) {
+        window_->update();
+        return;
+    }
+    QRegion region;
+    for (const swf::PixelRect& r : area.rects()) region += QRect(r.x, r.y, r.width, r.height);
+    double pixels = 0;
+    for (const QRect& r : region) pixels += double(r.width()) * r.height();
+    if (pixels > kMostOfTheWindow * bounds.width() * bounds.height())
+        window_->update();
+    else
+        window_->update(region);
 }
 
 swf::Matrix EngineComponent::StageToDevice(QSize size) const {
@@ -199,6 +237,24 @@ void EngineComponent::Paint(QPainter& painter, QRect bounds) {
     probe::Reached("paint");
 }
 
+void EngineComponent::PaintPart(QPainter& painter, QRect bounds, const QRegion& part) {
+    if (!player_ || fullRedraw_ || part.contains(bounds)) {
+        Paint(painter, bounds);
+        return;
+    }
+    std::vector<swf::PixelRect> rects;
+    for (const QRect& r : part) rects.push_back(pixelRect(r.intersected(bounds)));
+    PaintArea(painter, bounds, swf::RedrawArea(std::move(rects)));
+}
+
+void EngineComponent::PaintArea(QPainter& painter, QRect bounds, const swf::RedrawArea& area) {
+    swfqt::QPainterRenderer renderer(painter, bounds,
+                                     highQuality_ ? swfqt::QPainterRenderer::Quality::High
+                                                  : swfqt::QPainterRenderer::Quality::Low,
+                                     &paths_);
+    swf::renderFrame(*player_, renderer, StageToDevice(bounds.size()), area);
+}
+
 void EngineComponent::WindowProc(TMessage& message) {
     if (message.Msg == WM_RBUTTONDOWN && menu_ && window_)
         ShowContextMenu(
@@ -211,7 +267,7 @@ void EngineComponent::WindowProc(TMessage& message) {
             changed =
                 (message.Msg == WM_KEYUP ? player_->keyRelease(*code) : player_->keyPress(*code)) ||
                 changed;
-        if (changed && window_) window_->update();
+        if (changed) RepaintChanges();
         UpdateTimer();
         return;
     }
@@ -227,7 +283,7 @@ void EngineComponent::WindowProc(TMessage& message) {
     if (message.Msg == WM_LBUTTONDOWN) changed = player_->pointerDown() || changed;
     if (message.Msg == WM_LBUTTONUP) changed = player_->pointerUp() || changed;
     if (!player_ || !window_) return;
-    if (changed) window_->update();
+    if (changed) RepaintChanges();
     window_->setCursor(player_->pointerOverButton() ? Qt::PointingHandCursor : Qt::ArrowCursor);
     UpdateTimer();
 }

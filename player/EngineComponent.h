@@ -10,8 +10,10 @@
 
 #include "MoviePlayerComponent.h"
 #include "avm1/TimelineHost.h"
+#include "avm2/StageHost.h"
 #include "qt/AudioOutput.h"
 #include "qt/QPainterRenderer.h"
+#include "render/RedrawArea.h"
 #include "stage/Player.h"
 
 // Opens a URL a movie asks for with the desktop's handler (web and mail addresses only).
@@ -29,6 +31,7 @@ public:
     bool SetExtent(QSize himetric) override;
     void Activate(QWidget* window, QRect bounds) override;
     void Paint(QPainter& painter, QRect bounds) override;
+    void PaintPart(QPainter& painter, QRect bounds, const QRegion& part) override;
     void WindowProc(TMessage& message) override;
     void ConnectEvents(CommandSink sink) override { sink_ = std::move(sink); }
 
@@ -48,6 +51,9 @@ public:
 private:
     void Tick();
     void UpdateTimer();
+    // Asks the window to paint again what the movie changed since the last time.
+    void RepaintChanges();
+    void PaintArea(QPainter& painter, QRect bounds, const swf::RedrawArea& area);
     void ShowContextMenu(QPoint globalPos);
     // A key message for the movie's keyboard and its focused field; true when something changed.
     bool KeyToMovie(const TMessage& message);
@@ -56,7 +62,9 @@ private:
     std::unique_ptr<swfqt::AudioOutput> audio_;
     // Declared before the scripts so they go first: the script host refers to the player.
     std::unique_ptr<swf::Player> player_;
+    // One of the two, by the machine the movie's FileAttributes name.
     std::unique_ptr<swf::avm::TimelineHost> scripts_;
+    std::unique_ptr<swf::avm2::StageHost> abcScripts_;
     swfqt::PathCache paths_;
     QString movie_;
     QSize extent_{5080, 5080};
@@ -65,6 +73,9 @@ private:
     bool playOnLoad_ = true;
     bool loop_ = true;
     bool highQuality_ = true;
+    // Every change repaints the whole window, as before areas were tracked: for measuring the
+    // difference (SWFSHELL_FULL_REDRAW=1 in benchmark builds).
+    bool fullRedraw_ = false;
     QPointer<QWidget> window_;
     QTimer timer_;
     QTimer blink_;

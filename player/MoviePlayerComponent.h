@@ -14,6 +14,7 @@
 #include "Messages.h"
 
 class QPainter;
+class QRegion;
 class QWidget;
 
 class IMoviePlayer {
@@ -30,6 +31,11 @@ public:
     // In-place activation inside `window` at `bounds`; throws EOleError when refused.
     virtual void Activate(QWidget* window, QRect bounds) = 0;
     virtual void Paint(QPainter& painter, QRect bounds) = 0;
+    // Paints only `part` of `bounds` (a paint event's region): what lies outside it is left as it
+    // is. A component that cannot paints the whole.
+    virtual void PaintPart(QPainter& painter, QRect bounds, const QRegion& /*part*/) {
+        Paint(painter, bounds);
+    }
     // The component's own handling of a window message (mouse input).
     virtual void WindowProc(TMessage& message) = 0;
     virtual void ConnectEvents(CommandSink sink) = 0;

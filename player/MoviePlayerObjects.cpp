@@ -2,6 +2,7 @@
 
 #include <QInputMethodEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -123,10 +124,10 @@ QVariant TMoviePlayer::inputMethodQuery(Qt::InputMethodQuery query) const {
     return QWidget::inputMethodQuery(query);
 }
 
-void TMoviePlayer::paintEvent(QPaintEvent*) {
+void TMoviePlayer::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     if (active_)
-        component_->Paint(painter, rect());
+        component_->PaintPart(painter, rect(), event->region());
     else
         painter.fillRect(rect(), palette().window());
 }

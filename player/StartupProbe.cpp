@@ -37,4 +37,9 @@ void Reached(const char* point) {
     }
 }
 
+bool FullRedraw() {
+    if constexpr (!kBuiltIn) return false;
+    return std::getenv("SWFSHELL_FULL_REDRAW") != nullptr;
+}
+
 }  // namespace probe

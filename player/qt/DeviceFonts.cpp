@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <tuple>
+#include <unordered_map>
 
 namespace swfqt {
 namespace {
@@ -41,9 +42,7 @@ private:
     mutable std::map<std::tuple<std::string, bool, bool, int>, QFontMetricsF> cache_;
 };
 
-}  // namespace
-
-QString familyFor(const std::string& name) {
+QString lookUpFamily(const std::string& name) {
     if (name == "_sans") return QStringLiteral("DejaVu Sans");
     if (name == "_serif") return QStringLiteral("DejaVu Serif");
     if (name == "_typewriter") return QStringLiteral("DejaVu Sans Mono");
@@ -56,6 +55,17 @@ QString familyFor(const std::string& name) {
     if (lower.contains(QLatin1String("courier")) || lower.contains(QLatin1String("mono")))
         return QStringLiteral("DejaVu Sans Mono");
     return QStringLiteral("DejaVu Sans");
+}
+
+}  // namespace
+
+// Listing the system's families costs far more than drawing a line of text, and a movie names
+// few fonts: each name is looked up once. Drawing happens on the GUI thread only.
+QString familyFor(const std::string& name) {
+    static std::unordered_map<std::string, QString> known;
+    auto it = known.find(name);
+    if (it == known.end()) it = known.emplace(name, lookUpFamily(name)).first;
+    return it->second;
 }
 
 QFont deviceFont(const std::string& name, bool bold, bool italic, double pixelSize) {

@@ -4,13 +4,16 @@
 
 #include <QLinearGradient>
 #include <QRadialGradient>
+#include <QRegion>
 #include <cmath>
 
 namespace swfqt {
 namespace {
 
-// Above this many entries the cache starts over rather than grow without end.
-constexpr size_t kMaxCachedPaths = 50000;
+// What one cache entry costs besides its points: the map node, the path's or brush's own data.
+constexpr size_t kEntryBytes = 160;
+// A brush with a gradient holds its stops too.
+constexpr size_t kBrushBytes = 512;
 
 QColor qcolor(swf::Rgba c) {
     return QColor(c.r, c.g, c.b, c.a);
@@ -107,10 +110,19 @@ QBrush brushFor(const swf::FillStyle& fill, const swf::ColorTransform& cx) {
     return brush;
 }
 
+void PathCache::makeRoom(size_t bytes) {
+    if (bytes_ + bytes <= budget_) return;
+    paths_.clear();
+    brushes_.clear();
+    bytes_ = 0;
+}
+
 const QPainterPath& PathCache::get(const swf::Path& path) {
     auto it = paths_.find(path.id());
     if (it != paths_.end()) return it->second;
-    if (paths_.size() >= kMaxCachedPaths) paths_.clear();
+    const size_t bytes = kEntryBytes + path.points().size() * sizeof(QPainterPath::Element);
+    makeRoom(bytes);
+    bytes_ += bytes;
     QPainterPath q;
     q.setFillRule(path.fillRule == swf::FillRule::EvenOdd ? Qt::OddEvenFill : Qt::WindingFill);
     const auto& pts = path.points();
@@ -140,7 +152,8 @@ QBrush PathCache::brush(const swf::Path& path, const swf::FillStyle& fill,
     if (!cx.isIdentity()) return brushFor(fill, cx);
     auto it = brushes_.find(path.id());
     if (it != brushes_.end()) return it->second;
-    if (brushes_.size() >= kMaxCachedPaths) brushes_.clear();
+    makeRoom(kBrushBytes);
+    bytes_ += kBrushBytes;
     return brushes_.emplace(path.id(), brushFor(fill, cx)).first->second;
 }
 
@@ -165,6 +178,13 @@ const QPainterPath& QPainterRenderer::pathFor(const swf::Path& path) {
     PathCache once;
     scratch_ = once.get(path);
     return scratch_;
+}
+
+void QPainterRenderer::clipTo(std::span<const swf::PixelRect> rects) {
+    QRegion region;
+    for (const swf::PixelRect& r : rects) region += QRect(r.x, r.y, r.width, r.height);
+    painter_->resetTransform();
+    painter_->setClipRegion(region, Qt::IntersectClip);
 }
 
 void QPainterRenderer::clear(swf::Rgba color) {

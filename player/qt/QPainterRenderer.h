@@ -15,14 +15,26 @@
 namespace swfqt {
 
 // Converted paths, and the brushes of fills drawn without a colour transform, by Path::id();
-// keep one per movie view so frames reuse the work.
+// keep one per movie view (dropped with its movie) so frames reuse the work. Paths are kept in
+// shape coordinates: an object that moves, turns or scales reuses them, only the transform it is
+// drawn with changes. Bounded in memory: past the budget it starts over, which also lets go of
+// the paths of morph ratios and texts no longer shown.
 class PathCache {
 public:
+    static constexpr size_t kDefaultBudget = size_t(32) << 20;
+    explicit PathCache(size_t budgetBytes = kDefaultBudget) : budget_(budgetBytes) {}
+
     const QPainterPath& get(const swf::Path& path);
     QBrush brush(const swf::Path& path, const swf::FillStyle& fill, const swf::ColorTransform& cx);
     size_t size() const { return paths_.size(); }
+    // What the kept paths and brushes take, roughly.
+    size_t bytes() const { return bytes_; }
 
 private:
+    void makeRoom(size_t bytes);
+
+    size_t budget_;
+    size_t bytes_ = 0;
     std::unordered_map<uint64_t, QPainterPath> paths_;
     std::unordered_map<uint64_t, QBrush> brushes_;
 };
@@ -35,6 +47,7 @@ public:
     QPainterRenderer(QPainter& painter, QRect area, Quality quality, PathCache* cache = nullptr);
     ~QPainterRenderer() override;
 
+    void clipTo(std::span<const swf::PixelRect> rects) override;
     void clear(swf::Rgba color) override;
     void fillPath(const swf::Path& path, const swf::Matrix& toDevice, const swf::FillStyle& fill,
                   const swf::ColorTransform& cx) override;

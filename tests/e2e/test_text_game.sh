@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A small game played as a user plays it: the arrow key held down moves the player's square
-# (Key.isDown) over targets attached from the library, each one caught adds to the score shown
-# in a text field; a click in the name field and a name typed with the keyboard reach the
+# (Key.isDown) over three targets, each one caught (hitTest) adds to the score shown in a text
+# field the script made; a click in the name field and a name typed with the keyboard reach the
 # movie's variable, and Enter makes the movie report name, score and position through the
 # shell's exec command.
 source "$E2E_LIB"

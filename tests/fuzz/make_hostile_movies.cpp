@@ -331,6 +331,29 @@ std::vector<uint8_t> largeStrings(int count, bool kept) {
     return scriptMovie(a);
 }
 
+// A square moving on each of `frames` frames; frame 1's script jumps to the last frame and back
+// to the first `jumps` times. Each jump walks the display tags between the two frames (forward)
+// or from frame 1 on (backward), so the loop costs jumps x frames.
+std::vector<uint8_t> timelineSeeking(int frames, int jumps) {
+    MovieBuilder m = stageMovie(7);
+    const uint16_t shape = square(m);
+    m.place(Place::add(1, shape));
+    ActionAssembler a;
+    a.push("i").push(0).op(op::SetVariable);
+    a.label("loop");
+    a.push(frames).gotoFrame2(false);
+    a.push(1).gotoFrame2(false);
+    a.push("i").push("i").op(op::GetVariable).op(op::Increment).op(op::SetVariable);
+    a.push("i").op(op::GetVariable).push(jumps).op(op::Less2).branchIfTrue("loop");
+    addDoAction(m, a);
+    m.showFrame();
+    for (int f = 1; f < frames; ++f) {
+        m.place(Place::change(1).withMatrix(Matrix::translate(f % 4000, f % 3000)));
+        m.showFrame();
+    }
+    return m.build(Compression::Zlib);
+}
+
 // A sprite "a" on stage, cloned by script `count` times.
 std::vector<uint8_t> clipsByScript(int count) {
     MovieBuilder m = stageMovie(7);
@@ -451,6 +474,7 @@ int main(int argc, char** argv) {
         {"script-8MiB-strings-in-array", [] { return largeStrings(1000, true); }},
         {"script-8MiB-string-copies", [] { return largeStrings(1000000, false); }},
         {"shape-10M-edges", [] { return shapeWithEdges(10'000'000); }},
+        {"script-seeking-100000-frames", [] { return timelineSeeking(100'000, 1'000'000); }},
         {"script-65535-clips", [] { return clipsByScript(65535); }},
         {"text-1M-glyphs", [] { return staticTextGlyphs(1'000'000); }},
         {"edit-text-1M-characters", [] { return editTextCharacters(1'000'000); }},

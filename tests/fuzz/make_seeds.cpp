@@ -1,9 +1,11 @@
 // Writes the seed inputs of each fuzz target from movie files: whole movies for the player, the
 // action lists of every frame script (with the version byte the action target reads first) and
 // the bodies of the bitmap tags in the form each decoder target takes. Bitmaps made here with the
-// movie builder stand in when the movies carry none of a kind.
+// movie builder stand in when the movies carry none of a kind. The ABC blocks of DoABC tags are
+// the second script machine's seeds.
 //
-//   make_seeds OUT_DIR MOVIE_DIR...   (writes OUT_DIR/{player,actions,lossless,jpeg}/)
+//   make_seeds OUT_DIR MOVIE_DIR...   (writes OUT_DIR/{player,actions,lossless,jpeg,abc}/)
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -22,7 +24,7 @@ namespace {
 class SeedWriter {
 public:
     explicit SeedWriter(fs::path out) : out_(std::move(out)) {
-        for (const char* target : {"player", "actions", "lossless", "jpeg"})
+        for (const char* target : {"player", "actions", "lossless", "jpeg", "abc"})
             fs::create_directories(out_ / target);
     }
 
@@ -43,6 +45,12 @@ public:
                 case 12:  // DoAction
                     withPrefix("actions", static_cast<uint8_t>(version - 4), body);
                     break;
+                case 72:  // DoABC without flags and name
+                    write("abc", body);
+                    break;
+                case 82:  // DoABC: flags, a name, then the block
+                    writeAbcBlock(body);
+                    break;
                 case 39:  // DefineSprite
                     if (body.size() > 4 && nesting < 4) walk(body.subspan(4), version, nesting + 1);
                     break;
@@ -60,6 +68,11 @@ public:
     }
 
 private:
+    void writeAbcBlock(std::span<const uint8_t> body) {
+        if (body.size() < 4) return;
+        const auto name = std::find(body.begin() + 4, body.end(), 0);
+        if (name != body.end()) write("abc", body.subspan(name - body.begin() + 1));
+    }
     void withPrefix(const std::string& target, uint8_t first, std::span<const uint8_t> body) {
         std::vector<uint8_t> bytes{first};
         bytes.insert(bytes.end(), body.begin(), body.end());

@@ -2,18 +2,19 @@
 # Builds the fuzz targets with clang (build/fuzz) and runs them under AddressSanitizer and
 # UndefinedBehaviorSanitizer, one process at a time.
 #
-#   tests/fuzz/run.sh TARGET SECONDS   run one target (player, actions, lossless, jpeg)
+#   tests/fuzz/run.sh TARGET SECONDS   run one target (player, actions, lossless, jpeg, abc)
 #   tests/fuzz/run.sh --replay         every file of tests/fuzz/regressions/TARGET/ once
 #   tests/fuzz/run.sh --smoke SECONDS  each target for SECONDS, then the replay (./test.sh)
 #
-# Seeds are the movies of tests/data/ (else the shared corpus beside the project), cut into what
-# each target reads by make_seeds. New inputs collect in build/fuzz/corpus/TARGET, findings in
+# Seeds are the movies of tests/data/ (else the shared corpus beside the project) and, where haxe
+# is installed, the test programs of tests/avm2/ compiled, cut into what each target reads by
+# make_seeds. New inputs collect in build/fuzz/corpus/TARGET, findings in
 # build/fuzz/findings/TARGET.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 build="$root/build/fuzz"
-targets=(player actions lossless jpeg)
+targets=(player actions lossless jpeg abc)
 
 usage() {
     sed -n '5,7p' "$0" | sed 's/^# *//' >&2
@@ -55,10 +56,27 @@ seed_dirs() {
     return 0
 }
 
+# The second machine's test programs as movies, for their ABC blocks (none without haxe).
+haxe_movies() {
+    local out="$build/haxe-movies"
+    mkdir -p "$out"
+    command -v haxe >/dev/null || return 0
+    for program in "$root"/tests/avm2/*/; do
+        local name
+        name=$(basename "$program")
+        (cd "$program" && haxe -main Main -swf "$out/$name.swf" -swf-version 10 -D dontWaitStage) >&2 ||
+            echo "fuzz: tests/avm2/$name did not compile; its seed is left out" >&2
+    done
+    echo "$out"
+}
+
 make_seeds() {
-    [[ -d "$build/seeds" ]] && return
+    [[ -d "$build/seeds/abc" ]] && return
+    rm -rf "$build/seeds"
     mapfile -t dirs < <(seed_dirs)
-    "$build/bin/make_seeds" "$build/seeds" "${dirs[@]}"
+    local compiled
+    compiled=$(haxe_movies)
+    "$build/bin/make_seeds" "$build/seeds" "${dirs[@]}" ${compiled:+"$compiled"}
 }
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:allocator_may_return_null=1}

@@ -2,23 +2,16 @@
 // rejected one, which frames a selection writes, output names and the progress line.
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "OutputPattern.h"
 #include "PngOptions.h"
 #include "ProgressBar.h"
+#include "option_tables.h"
 
 namespace {
 
 using swfpng::Mode;
 using swfpng::parseOptions;
-
-std::vector<std::string> words(const std::string& line) {
-    std::istringstream in(line);
-    std::vector<std::string> out;
-    for (std::string w; in >> w;) out.push_back(w);
-    return out;
-}
+using tooltest::words;
 
 TEST(SwfpngOptions, AcceptedLinesMeanWhatTheySay) {
     struct Case {
@@ -69,11 +62,7 @@ TEST(SwfpngOptions, SizeScaleBackgroundQuietAndJsonAreRead) {
 }
 
 TEST(SwfpngOptions, UsageErrorsNameTheProblemOnOneLine) {
-    struct Case {
-        const char* line;
-        const char* reason;  // part of the message
-    };
-    const Case cases[] = {
+    const tooltest::UsageError cases[] = {
         {"", "no MOVIE"},
         {"-o a.png", "no MOVIE"},
         {"m.swf", "no output"},
@@ -108,17 +97,7 @@ TEST(SwfpngOptions, UsageErrorsNameTheProblemOnOneLine) {
         {"m.swf --info --frame 2", "--info takes"},
         {"m.swf --info -o a.png", "--info takes"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.line);
-        try {
-            parseOptions(words(c.line));
-            ADD_FAILURE() << "accepted";
-        } catch (const std::invalid_argument& e) {
-            const std::string message = e.what();
-            EXPECT_NE(message.find(c.reason), std::string::npos) << message;
-            EXPECT_EQ(message.find('\n'), std::string::npos) << message;
-        }
-    }
+    tooltest::expectUsageErrors(parseOptions, cases);
 }
 
 TEST(SwfpngOptions, SelectionsGiveTheirFrames) {

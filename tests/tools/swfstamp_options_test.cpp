@@ -2,23 +2,16 @@
 // check, and the desktop entry's text.
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "DesktopEntry.h"
 #include "StampIcon.h"
 #include "StampOptions.h"
+#include "option_tables.h"
 
 namespace {
 
 using stamp::Mode;
 using stamp::parseOptions;
-
-std::vector<std::string> words(const std::string& line) {
-    std::istringstream in(line);
-    std::vector<std::string> out;
-    for (std::string w; in >> w;) out.push_back(w);
-    return out;
-}
+using tooltest::words;
 
 TEST(SwfstampOptions, EachLineFindsItsMode) {
     struct Case {
@@ -57,11 +50,7 @@ TEST(SwfstampOptions, EachLineFindsItsMode) {
 }
 
 TEST(SwfstampOptions, UsageErrorsNameTheProblemOnOneLine) {
-    struct Case {
-        const char* line;
-        const char* reason;
-    };
-    const Case cases[] = {
+    const tooltest::UsageError cases[] = {
         {"", "no output"},
         {"shell", "no output"},
         {"-o out", "no SHELL"},
@@ -80,17 +69,7 @@ TEST(SwfstampOptions, UsageErrorsNameTheProblemOnOneLine) {
         {"--movie m --no-movie -o out shell", "exclude each other"},
         {"--string 70000=x -o out shell", "out of range"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.line);
-        try {
-            parseOptions(words(c.line));
-            ADD_FAILURE() << "accepted";
-        } catch (const std::invalid_argument& e) {
-            const std::string message = e.what();
-            EXPECT_NE(message.find(c.reason), std::string::npos) << message;
-            EXPECT_EQ(message.find('\n'), std::string::npos) << message;
-        }
-    }
+    tooltest::expectUsageErrors(parseOptions, cases);
 }
 
 TEST(SwfstampIcon, OnlyPngImagesOfASensibleSizePass) {

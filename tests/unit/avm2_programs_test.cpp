@@ -30,6 +30,8 @@ TEST_P(Avm2Program, TracesWhatItsExpectedTextSays) {
     EXPECT_EQ(traced, expectedOutput(GetParam())) << warnings;
 }
 
-INSTANTIATE_TEST_SUITE_P(Avm2Haxe, Avm2Program, testing::Values("basics", "classes"));
+INSTANTIATE_TEST_SUITE_P(Avm2Haxe, Avm2Program,
+                         testing::Values("basics", "classes", "regexp", "json", "bytearray",
+                                         "collections", "xml"));
 
 }  // namespace

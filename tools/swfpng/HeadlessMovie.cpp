@@ -8,9 +8,15 @@ namespace swfpng {
 
 HeadlessMovie::HeadlessMovie(std::vector<uint8_t> fileBytes)
     : player_(swf::Player::load(std::move(fileBytes))) {
-    scripts_ = std::make_unique<swf::avm::TimelineHost>(*player_);
-    scripts_->onTrace = [](const std::string&) {};
-    scripts_->runQueuedScripts();
+    if (player_->movie().usesNewerScriptEngine()) {
+        abcScripts_ = std::make_unique<swf::avm2::StageHost>(*player_);
+        abcScripts_->machine().traceSink = [](const std::string&) {};
+        abcScripts_->start();
+    } else {
+        scripts_ = std::make_unique<swf::avm::TimelineHost>(*player_);
+        scripts_->onTrace = [](const std::string&) {};
+        scripts_->runQueuedScripts();
+    }
     player_->play();
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "avm1/TimelineHost.h"
+#include "avm2/StageHost.h"
 #include "model/Geometry.h"
 #include "qt/QPainterRenderer.h"
 #include "stage/Player.h"
@@ -37,7 +38,9 @@ public:
 private:
     // Declared before the scripts so they go first: the script host refers to the player.
     std::unique_ptr<swf::Player> player_;
+    // One of the two, by the machine the movie's FileAttributes name.
     std::unique_ptr<swf::avm::TimelineHost> scripts_;
+    std::unique_ptr<swf::avm2::StageHost> abcScripts_;
     swfqt::PathCache paths_;
     int ticks_ = 0;
 };

@@ -6,6 +6,7 @@
 #include "avm2/NumberFormat.h"
 #include "avm2/builtins/ArrayObject.h"
 #include "avm2/builtins/Builtins.h"
+#include "avm2/builtins/XmlObject.h"
 
 namespace swf::avm2 {
 namespace {
@@ -110,6 +111,7 @@ private:
     }
 
     bool enterHandler(const Value& thrown) {
+        if (m_.scriptStopping()) return false;
         for (const auto& h : code_.handlers) {
             if (pc_ < h.from || pc_ >= h.to) continue;
             if (h.type != 0 && !m_.isType(thrown, m_.resolveType(&unit_, h.type))) continue;
@@ -163,6 +165,7 @@ private:
             qnameParts(m_, v, n);
             return;
         }
+        if (v.isObject()) n.objectKey = v.asObject();
         n.name = m_.names().atom(*m_.toString(v));
         n.anyName = false;
     }
@@ -587,12 +590,12 @@ Value Frame::execute() {
                 push(Value::object(m_.newClass(unit_, i.a, base, fullScope())));
                 break;
             }
-            case Op::GetDescendants:
-                name(i.a);
-                pop();
-                m_.notSupported("XML");
-                m_.throwError(ErrorType::TypeError, 1016,
-                              "Descendants operator (..) not supported on type.");
+            case Op::GetDescendants: {
+                const Name n = name(i.a);
+                const Value o = pop();
+                push(xmlDescendants(m_, o, n));
+                break;
+            }
             case Op::NewCatch:
                 push(Value::object(makeScopeObject(catchTraits(i.a))));
                 break;
@@ -600,6 +603,7 @@ Value Frame::execute() {
             case Op::FindProperty: {
                 const Name n = name(i.a);
                 Object* found = m_.findProperty(n, scopes_, saved_);
+                if (!found && i.op == Op::FindPropStrict) m_.noteUndefinedLibraryName(n);
                 if (!found && i.op == Op::FindPropStrict)
                     m_.throwError(
                         ErrorType::ReferenceError, 1065,
@@ -619,6 +623,7 @@ Value Frame::execute() {
             case Op::GetLex: {
                 const Name n = m_.multiname(unit_, i.a);
                 Object* found = m_.findProperty(n, scopes_, saved_);
+                if (!found) m_.noteUndefinedLibraryName(n);
                 if (!found)
                     m_.throwError(
                         ErrorType::ReferenceError, 1065,
@@ -699,9 +704,16 @@ Value Frame::execute() {
             case Op::ConvertS:
                 push(Value::string(m_.toString(pop())));
                 break;
-            case Op::EscXElem:
-                push(Value::string(escapeXml(*m_.toString(pop()), false)));
+            case Op::EscXElem: {
+                const Value v = pop();
+                if (XmlObject* x = asXml(v))
+                    push(Value::string(xmlLibrary(m_).toXmlString(x)));
+                else if (XmlListObject* l = asXmlList(v))
+                    push(Value::string(xmlLibrary(m_).toXmlString(l)));
+                else
+                    push(Value::string(escapeXml(*m_.toString(v), false)));
                 break;
+            }
             case Op::EscXAttr:
                 push(Value::string(escapeXml(*m_.toString(pop()), true)));
                 break;
@@ -727,6 +739,7 @@ Value Frame::execute() {
                 objectOrThrowForConvert(stack_.back());
                 break;
             case Op::CheckFilter:
+                if (asXml(stack_.back()) || asXmlList(stack_.back())) break;
                 m_.throwError(ErrorType::TypeError, 1123,
                               "Filter operator not supported on type " +
                                   toUtf8(m_.className(stack_.back())) + ".");

@@ -15,12 +15,15 @@
 #include "avm2/AbcFile.h"
 #include "avm2/Class.h"
 #include "avm2/Heap.h"
+#include "avm2/Limits.h"
 #include "avm2/Names.h"
+#include "avm2/Timers.h"
 #include "avm2/Value.h"
 
 namespace swf::avm2 {
 
 class ArrayObject;
+struct XmlLibrary;
 
 // A script-level exception travelling through native frames: any value can be thrown.
 struct ScriptException {
@@ -38,6 +41,8 @@ struct Name {
     bool attribute = false;
     // Set when the runtime name was an integral number: arrays index with it directly.
     std::optional<uint32_t> index;
+    // Set when the runtime name was an object: dictionaries key by the object itself.
+    Object* objectKey = nullptr;
 
     std::span<const NamespaceId> nss() const {
         return useSingle ? std::span<const NamespaceId>(&single, 1) : set;
@@ -77,6 +82,8 @@ public:
     void setPlaying(const Value& clip, bool playing);
     bool isPlaying(const Object* clip) const;
     void trace(Marker& m) const;
+    // Hears stop() and play(), so the host can move the clip's timeline.
+    std::function<void(const Object* clip, bool playing)> onPlayingChanged;
 
 private:
     std::unordered_map<const Object*, std::map<int, Value>> scripts_;
@@ -214,18 +221,29 @@ public:
     Value makeError(ErrorType type, int id, const String& message);
     // Says "not supported yet: NAME" on stderr the first time only.
     void notSupported(const std::string& name);
+    // A name that nothing defines, looked up in one of the player's own packages: a library
+    // class not built yet, said once beside the script's ReferenceError.
+    void noteUndefinedLibraryName(const Name& name);
     // Where `trace` writes (stderr by default).
     std::function<void(const std::string&)> traceSink;
     std::function<void(const std::string&)> warningSink;
 
     FrameScripts frameScripts;
+    // setTimeout and setInterval's timers; the host sets their clock and runs them.
+    Timers timers;
+    // The XML classes and their settings (builtins/XmlClass.cpp).
+    std::unique_ptr<XmlLibrary> xml;
 
     // --- limits --------------------------------------------------------------------------------
     uint32_t maxCallDepth = 1000;
     double timeoutSeconds = 15;
+    void setLimits(const Limits& limits);
     // Called by the host before it runs a script entry point (a frame script, a timer): the
-    // time-out counts from here.
+    // time-out counts from here, and a script stopped before no longer is.
     void startScriptClock();
+    // A script passed its time: the error it got unwinds to the host without meeting the
+    // script's own handlers.
+    bool scriptStopping() const { return stopping_; }
 
     // --- garbage ---------------------------------------------------------------------------------
     // Frees unreachable objects; extra roots are the host's (display objects, timers).
@@ -326,6 +344,11 @@ private:
     std::vector<const Method*> callStack_;
     double scriptStart_ = 0;
     uint32_t timeoutChecks_ = 0;
+    Limits::Clock clock_;
+    bool stopping_ = false;
+    // The native frame of the outermost script call, for the native stack share.
+    uintptr_t stackBase_ = 0;
+    double secondsNow() const;
 };
 
 }  // namespace swf::avm2

@@ -5,16 +5,20 @@
 #include "avm2/Machine.h"
 #include "avm2/builtins/ArrayObject.h"
 #include "avm2/builtins/Builtins.h"
+#include "avm2/builtins/XmlObject.h"
 
 namespace swf::avm2 {
-namespace {
-
-double secondsNow() {
+double Machine::secondsNow() const {
     using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
+    return clock_ ? clock_() : duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-}  // namespace
+void Machine::setLimits(const Limits& limits) {
+    maxCallDepth = limits.maxCallDepth;
+    timeoutSeconds = limits.timeoutSeconds;
+    clock_ = limits.clock;
+    scriptStart_ = secondsNow();
+}
 
 Machine::Machine() {
     traceSink = [](const std::string& line) { std::cerr << line << '\n'; };
@@ -89,6 +93,8 @@ FunctionObject* Machine::methodClosure(Method* method, const Value& self) {
 Value Machine::invoke(Method* method, const Value& self, std::span<const Value> args,
                       const ScopeChain& scope, FunctionObject* callee) {
     DepthGuard depth(*this);
+    // Recursion without loops reads the clock here.
+    checkTimeout();
     if (method->native) return method->native(*this, self, args);
     callStack_.push_back(method);
     struct Pop {
@@ -115,7 +121,12 @@ String Machine::stackTrace() const {
 }
 
 Machine::DepthGuard::DepthGuard(Machine& m) : machine(m) {
-    if (++m.callDepth_ > m.maxCallDepth + m.depthAllowance_) {
+    if (m.callDepth_ == 0) m.stackBase_ = native_stack::here();
+    const uintptr_t now = native_stack::here();
+    const bool nativeStackFull =
+        m.stackBase_ > now && m.stackBase_ - now > native_stack::kScriptLimit;
+    if (++m.callDepth_ > m.maxCallDepth + m.depthAllowance_ ||
+        (nativeStackFull && m.depthAllowance_ == 0)) {
         --m.callDepth_;
         // Making the error object runs its constructor: allow it a few frames more.
         m.depthAllowance_ = 16;
@@ -204,13 +215,14 @@ void Machine::notSupported(const std::string& name) {
 void Machine::startScriptClock() {
     scriptStart_ = secondsNow();
     timeoutChecks_ = 0;
+    stopping_ = false;
 }
 
 void Machine::checkTimeout() {
     // Reading the clock costs more than a branch; look every few thousand.
     if (++timeoutChecks_ % 4096) return;
-    if (secondsNow() - scriptStart_ > timeoutSeconds) {
-        scriptStart_ = secondsNow();
+    if (!stopping_ && secondsNow() - scriptStart_ > timeoutSeconds) {
+        stopping_ = true;
         throwError(ErrorType::ScriptTimeoutError, 1502,
                    "A script has executed for longer than the default timeout period of " +
                        std::to_string(static_cast<int>(timeoutSeconds)) + " seconds.");
@@ -231,6 +243,7 @@ size_t Machine::collectGarbage(const std::function<void(Marker&)>& extraRoots) {
             m.mark(static_cast<Object*>(builtins_.vectorAny));
             for (const auto& [type, cls] : builtins_.errors) m.mark(static_cast<Object*>(cls));
             frameScripts.trace(m);
+            timers.trace(m);
             if (extraRoots) extraRoots(m);
         },
         [&] {
@@ -277,7 +290,9 @@ const Value* FrameScripts::find(const Object* clip, int frame) const {
 }
 
 void FrameScripts::setPlaying(const Value& clip, bool playing) {
-    if (clip.isObject()) playing_[clip.asObject()] = playing;
+    if (!clip.isObject()) return;
+    playing_[clip.asObject()] = playing;
+    if (onPlayingChanged) onPlayingChanged(clip.asObject(), playing);
 }
 
 bool FrameScripts::isPlaying(const Object* clip) const {

@@ -96,6 +96,18 @@ Object* Machine::findDefinition(const Name& name) {
     return nullptr;
 }
 
+void Machine::noteUndefinedLibraryName(const Name& name) {
+    if (name.anyName) return;
+    for (NamespaceId ns : name.nss()) {
+        const NamespaceData& data = names_.nsData(ns);
+        if (data.kind == NamespaceKind::Package &&
+            (data.uri == u"flash" || data.uri.starts_with(u"flash."))) {
+            notSupported(toUtf8(names_.text(name.name)));
+            return;
+        }
+    }
+}
+
 Value Machine::definitionByName(const String& qualified) {
     String package, local = qualified;
     const size_t colons = qualified.rfind(u"::");
@@ -191,6 +203,7 @@ ClassObject* Machine::resolveType(AbcUnit* unit, uint32_t index) {
             const Value v = getProperty(Value::object(holder), name);
             if (v.isObject()) resolved = dynamic_cast<ClassObject*>(v.asObject());
         }
+        if (!resolved) noteUndefinedLibraryName(name);
         if (!resolved)
             throwError(ErrorType::ReferenceError, 1014,
                        "Class " + toUtf8(nameText(name)) + " could not be found.");

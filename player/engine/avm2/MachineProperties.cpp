@@ -153,6 +153,7 @@ Value Machine::getProperty(const Value& v, const Name& name) {
         if (o->getIndex(*this, *name.index, out)) return out;
     }
     if (const Binding* b = traitOf(o, name)) return getBinding(v, o, *b, name);
+    if (auto intercepted = o->interceptGet(*this, name)) return *intercepted;
     if (name.hasPublic() && !name.anyName) {
         if (const Value* own = o->dynamic().find(name.name)) return *own;
         if (const Value* found = findOnPrototypes(o->proto(), name.name)) return *found;
@@ -175,6 +176,7 @@ void Machine::setProperty(const Value& v, const Name& name, const Value& value, 
     Object* o = v.asObject();
     if (name.index && o->setIndex(*this, *name.index, value)) return;
     if (const Binding* b = traitOf(o, name)) return setBinding(v, o, *b, name, value, initialise);
+    if (o->interceptSet(*this, name, value)) return;
     if (o->isDynamic() && name.hasPublic() && !name.anyName) {
         o->dynamic().set(name.name, value);
         return;
@@ -193,6 +195,7 @@ bool Machine::deleteProperty(const Value& v, const Name& name) {
     Object* o = v.asObject();
     if (name.index && o->deleteIndex(*name.index)) return true;
     if (traitOf(o, name)) return false;
+    if (auto intercepted = o->interceptDelete(*this, name)) return *intercepted;
     if (name.hasPublic() && !name.anyName) o->dynamic().remove(name.name);
     return true;
 }
@@ -207,6 +210,7 @@ bool Machine::hasProperty(const Value& v, const Name& name) {
     Object* o = v.asObject();
     if (name.index && o->hasIndex(*name.index)) return true;
     if (traitOf(o, name)) return true;
+    if (auto intercepted = o->interceptHas(*this, name)) return *intercepted;
     if (!name.hasPublic() || name.anyName) return false;
     return o->dynamic().find(name.name) || findOnPrototypes(o->proto(), name.name);
 }
@@ -221,6 +225,8 @@ Value Machine::callProperty(const Value& v, const Name& name, std::span<const Va
     const Binding* b = v.isObject() ? traitOf(v.asObject(), name) : findTrait(classOf(v), name);
     if (b && b->kind == Binding::Kind::Method)
         return invoke(b->method, v, args, b->method->scope ? *b->method->scope : ScopeChain{});
+    if (!b && v.isObject())
+        if (auto intercepted = v.asObject()->interceptCall(*this, name, args)) return *intercepted;
     const Value f = getProperty(v, name);
     if (f.isUndefined() && v.isObject() && v.asObject()->cls() && v.asObject()->cls()->partial &&
         !hasProperty(v, name) && reportPartial(v, name))

@@ -70,6 +70,12 @@ bool MovieScripts::isPlaying() const {
     return !root_ || machine_.frameScripts.isPlaying(root_);
 }
 
+void MovieScripts::runTimers() {
+    machine_.timers.runDue([&](const Value& function, std::span<const Value> args) {
+        guarded("a timer", [&] { machine_.call(function, Value(), args); });
+    });
+}
+
 void MovieScripts::collectGarbage() {
     machine_.collectGarbage([&](Marker& m) { m.mark(root_); });
 }

@@ -17,6 +17,8 @@ public:
 
     // Enters `frame` (0-based) of the main timeline.
     void enterFrame(int frame);
+    // Runs the timers that are due, each an entry point of its own.
+    void runTimers();
     // Frees what the scripts no longer reach (called between frames).
     void collectGarbage();
 

@@ -31,11 +31,16 @@ bool isBuiltinMethodsUri(const String& uri) {
     return host.find(u'/') == std::u16string_view::npos;
 }
 
+bool isProxyMethodsUri(const String& uri) {
+    return uri.starts_with(u"http://") && uri.ends_with(u"/flash/proxy");
+}
+
 }  // namespace
 
 NameTable::NameTable() {
     ns(NamespaceKind::Package, String());
     namespaces_.push_back({NamespaceKind::Namespace, u"/AS3/2006/builtin"});
+    namespaces_.push_back({NamespaceKind::Namespace, u"/flash/proxy"});
     atom(String());
 }
 
@@ -51,6 +56,11 @@ NamespaceId NameTable::ns(NamespaceKind kind, const String& uri) {
         NamespaceData& builtin = namespaces_[kBuiltinMethods];
         if (!builtin.uri.starts_with(u"http://")) builtin.uri = uri;
         return kBuiltinMethods;
+    }
+    if (kind == NamespaceKind::Namespace && isProxyMethodsUri(uri)) {
+        NamespaceData& proxy = namespaces_[kProxyMethods];
+        if (!proxy.uri.starts_with(u"http://")) proxy.uri = uri;
+        return kProxyMethods;
     }
     String key(1, family(kind));
     key += uri;

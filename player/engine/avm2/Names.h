@@ -37,6 +37,9 @@ public:
     // it by a URI of the form http://HOST/AS3/2006/builtin; any such URI of a plain namespace
     // is this one, and it takes the URI the first movie that names it spells.
     static constexpr NamespaceId kBuiltinMethods = 1;
+    // The namespace of the methods a Proxy subclass overrides is always id 2, recognised (like
+    // the one above) by the shape of its URI: http://HOST/.../flash/proxy.
+    static constexpr NamespaceId kProxyMethods = 2;
     bool isPublic(NamespaceId id) const;
 
 private:

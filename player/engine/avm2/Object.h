@@ -4,6 +4,8 @@
 // native state (arrays, functions, classes). Objects live in the Heap; `trace` lists every object
 // one refers to, so the collector can find cycles.
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -15,6 +17,7 @@ namespace swf::avm2 {
 class ClassObject;
 class Machine;
 class Traits;
+struct Name;
 
 // Gathers reachable objects during a collection.
 class Marker {
@@ -82,6 +85,16 @@ public:
     virtual bool setIndex(Machine&, uint32_t, const Value&) { return false; }
     virtual bool hasIndex(uint32_t) const { return false; }
     virtual bool deleteIndex(uint32_t) { return false; }
+
+    // Objects that answer public property access themselves (dictionaries with object keys,
+    // proxies), asked after the traits. nullopt / false: not handled, the ordinary lookup goes on.
+    virtual std::optional<Value> interceptGet(Machine&, const Name&) { return std::nullopt; }
+    virtual bool interceptSet(Machine&, const Name&, const Value&) { return false; }
+    virtual std::optional<bool> interceptDelete(Machine&, const Name&) { return std::nullopt; }
+    virtual std::optional<bool> interceptHas(Machine&, const Name&) { return std::nullopt; }
+    virtual std::optional<Value> interceptCall(Machine&, const Name&, std::span<const Value>) {
+        return std::nullopt;
+    }
 
     // for-in over own properties: next cursor after `cursor` (0 = start), 0 when done.
     virtual uint32_t nextEnumerable(uint32_t cursor) const { return dynamic_.next(cursor); }

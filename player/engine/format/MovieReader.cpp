@@ -351,6 +351,12 @@ const Character* Movie::character(uint16_t id, int frame) const {
     return nullptr;
 }
 
+bool Movie::redefinesCharacters() const {
+    for (const auto& [id, entries] : dictionary_)
+        if (entries.size() > 1) return true;
+    return false;
+}
+
 std::string tagName(uint16_t code) {
     switch (code) {
         case 0:

@@ -65,6 +65,9 @@ public:
     // An id not defined by then names its first definition further on, so a character may be
     // defined after what uses it. Ids are bound when they are used, never when they are read.
     const Character* character(uint16_t id, int frame = 0) const;
+    // Whether some id is defined again or freed, so that it names different characters at
+    // different frames. Looks at every id: ask once.
+    bool redefinesCharacters() const;
     // Ids with at least one definition.
     size_t characterCount() const { return dictionary_.size(); }
     // Export names (ExportAssets) to character ids.

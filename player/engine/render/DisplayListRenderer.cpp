@@ -19,8 +19,8 @@ bool fullyTransparent(const ColorTransform& cx) {
 
 class Walk {
 public:
-    Walk(Renderer& renderer, const Matrix& stageToDevice)
-        : renderer_(renderer), stageToDevice_(stageToDevice) {}
+    Walk(Renderer& renderer, const Matrix& stageToDevice, const RedrawArea* area)
+        : renderer_(renderer), stageToDevice_(stageToDevice), area_(area) {}
 
     void children(const SpriteInstance& sprite, const Matrix& m, const ColorTransform& cx) {
         std::vector<int> openMasks;  // clip depths of the masks in force, innermost last
@@ -48,9 +48,18 @@ public:
     }
 
 private:
+    // Outside the area being drawn again. A timeline's bounds take a walk of their own, so only
+    // a blended one (drawn as a group) is tested whole; its children are tested one by one.
+    bool outsideArea(const DisplayObject& o, const Matrix& m, bool layered) const {
+        if (!area_ || maskMode_) return false;
+        if (o.kind() == DisplayObject::Kind::Sprite && !layered) return false;
+        return !area_->touches(m.apply(o.drawnBounds()));
+    }
+
     void object(const DisplayObject& o, const Matrix& m, const ColorTransform& cx) {
         if (!maskMode_ && fullyTransparent(cx)) return;
         const bool layered = !maskMode_ && o.blendMode() != BlendMode::Normal;
+        if (outsideArea(o, m, layered)) return;
         if (layered) renderer_.beginLayer(o.blendMode());
         switch (o.kind()) {
             case DisplayObject::Kind::Shape:
@@ -69,6 +78,7 @@ private:
 
     Renderer& renderer_;
     Matrix stageToDevice_;
+    const RedrawArea* area_;
     bool maskMode_ = false;
 };
 
@@ -91,9 +101,9 @@ Stroke strokeFor(const LineStyle& style, const Matrix& toDevice, const Matrix& s
     return s;
 }
 
-void renderDisplayList(const SpriteInstance& root, Renderer& renderer,
-                       const Matrix& stageToDevice) {
-    Walk(renderer, stageToDevice)
+void renderDisplayList(const SpriteInstance& root, Renderer& renderer, const Matrix& stageToDevice,
+                       const RedrawArea* area) {
+    Walk(renderer, stageToDevice, area)
         .children(root, stageToDevice * root.matrix(), root.colorTransform());
 }
 
@@ -120,6 +130,15 @@ void drawFocusRect(const Player& player, Renderer& renderer, const Matrix& stage
     const double scale = scaleOf(stageToDevice);
     s.width = scale > 0 ? 2.0 / scale : 40;
     renderer.strokePath(frame, stageToDevice, s, ColorTransform{});
+}
+
+void renderFrame(const Player& player, Renderer& renderer, const Matrix& stageToDevice,
+                 const RedrawArea& area) {
+    if (area.empty()) return;
+    renderer.clipTo(area.rects());
+    renderer.clear(player.background());
+    renderDisplayList(player.root(), renderer, stageToDevice, &area);
+    drawFocusRect(player, renderer, stageToDevice);
 }
 
 }  // namespace swf

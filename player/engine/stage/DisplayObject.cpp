@@ -3,6 +3,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "model/Morph.h"
+#include "model/Text.h"
+#include "stage/DirtyArea.h"
 #include "stage/SpriteInstance.h"
 
 namespace swf {
@@ -14,32 +17,91 @@ void DisplayObject::markChanged() {
     context_.changed = true;
 }
 
+void DisplayObject::invalidate() {
+    context_.changed = true;
+    DirtyArea& dirty = context_.dirty;
+    if (dirty.all() || dirtyPending_) return;
+    // A timeline holding this one that already changed covers it, before and after.
+    Matrix toStage = matrix_;
+    const DisplayObject* top = this;
+    for (const SpriteInstance* p = parent_; p; p = p->parent_) {
+        if (p->dirtyPending_) return;
+        toStage = p->matrix_ * toStage;
+        top = p;
+    }
+    auto self = weak_from_this();
+    // Not owned yet (still being made): placing it tracks it.
+    if (self.expired()) return;
+    if (top == context_.root) dirty.add(toStage.apply(drawnBounds()));
+    dirtyPending_ = true;
+    dirty.track(std::move(self));
+}
+
+std::optional<Bounds> DisplayObject::stageDrawnBounds() const {
+    Matrix toStage = matrix_;
+    const DisplayObject* top = this;
+    for (const SpriteInstance* p = parent_; p; p = p->parent_) {
+        toStage = p->matrix_ * toStage;
+        top = p;
+    }
+    if (top != context_.root) return std::nullopt;
+    return toStage.apply(drawnBounds());
+}
+
+Bounds DisplayObject::drawnBounds() const {
+    if (!character_) return {};
+    const Character& c = *character_;
+    if (kind_ == Kind::Shape && c.shape) return c.shape->bounds;
+    if (c.morph) {
+        // Every ratio lies between the two ends.
+        Bounds b = c.morph->startBounds;
+        b.add(c.morph->endBounds);
+        return b;
+    }
+    if (c.text) {
+        // The declared bounds, with the text's own matrix applied too: files differ on which
+        // space they give them in.
+        Bounds b = c.text->bounds;
+        b.add(c.text->matrix.apply(c.text->bounds));
+        return b;
+    }
+    if (c.editText) return c.editText->bounds;
+    return {};
+}
+
 void DisplayObject::setMatrix(const Matrix& m) {
     if (m == matrix_) return;
+    invalidate();
     matrix_ = m;
     markChanged();
 }
 
 void DisplayObject::setColorTransform(const ColorTransform& cx) {
     if (cx == colorTransform_) return;
+    invalidate();
     colorTransform_ = cx;
     markChanged();
 }
 
 void DisplayObject::setRatio(uint16_t ratio) {
     if (ratio == ratio_) return;
+    invalidate();
     ratio_ = ratio;
     markChanged();
 }
 
 void DisplayObject::setClipDepth(uint16_t depth) {
     if (depth == clipDepth_) return;
+    // What the mask cuts changes on every depth it reaches: no area says that in short.
+    if (stageDrawnBounds()) context_.dirty.addAll();
+    markChanged();
     clipDepth_ = depth;
     markChanged();
 }
 
 void DisplayObject::setBlendMode(BlendMode mode) {
     if (mode == blendMode_) return;
+    invalidate();
     blendMode_ = mode;
     markChanged();
 }
@@ -50,6 +112,7 @@ void DisplayObject::setName(std::string name) {
 
 void DisplayObject::setVisible(bool visible) {
     if (visible == visible_) return;
+    invalidate();
     visible_ = visible;
     markChanged();
 }

@@ -3,6 +3,7 @@
 // matrix, colour transform and the properties scripts read and write.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -12,6 +13,7 @@
 
 namespace swf {
 
+class DirtyArea;
 class SpriteInstance;
 struct TimelineContext;
 
@@ -90,12 +92,26 @@ public:
     virtual Bounds localBounds() const;
     Bounds boundsInParent() const { return matrix_.apply(localBounds()); }
 
+    // What this object draws, in its own coordinates (twips), whether shown or not: a shape's,
+    // a text's or a morph's declared bounds, a timeline's children's. Anything that draws more
+    // (script drawing) must answer for it here.
+    virtual Bounds drawnBounds() const;
+    // drawnBounds() on the stage (twips); none when the object is not on the stage.
+    std::optional<Bounds> stageDrawnBounds() const;
+
+    // Call before changing how this object draws, from outside the setters (which call it):
+    // the area it covers now and, once the change is collected, the area it covers then are
+    // drawn again. Cheap when the object or a timeline holding it already changed this round.
+    void invalidate();
+
 protected:
+    // Something visible changed; the setters call invalidate() first.
     void markChanged();
     TimelineContext& context_;
 
 private:
     friend class SpriteInstance;
+    friend class DirtyArea;
     void setScaleAndRotation(double xScale, double yScale, double rotationRadians);
 
     Kind kind_;
@@ -110,6 +126,8 @@ private:
     BlendMode blendMode_ = BlendMode::Normal;
     std::string name_;
     bool visible_ = true;
+    // Tracked by the player's dirty area since the last time it was collected.
+    bool dirtyPending_ = false;
     std::span<const ClipAction> clipActions_;
     uint32_t clipEvents_ = 0;
 };

@@ -19,8 +19,11 @@ Player::Player(std::shared_ptr<const Movie> movie)
       context_(*movie_),
       root_(std::make_shared<SpriteInstance>(nullptr, movie_->root(), context_, 0)) {
     context_.sound = sound_.get();
+    context_.root = root_.get();
+    redefinesCharacters_ = movie_->redefinesCharacters();
     root_->start();
     context_.changed = false;  // the first frame is drawn anyway; ticks report changes after it
+    context_.dirty.addAll();
 }
 
 Player::~Player() {
@@ -71,10 +74,14 @@ void Player::gotoFrame(int frame) {
 bool Player::tick() {
     if (!running_) return false;
     const int steps = root_->playing() ? sound_->framesDue(*root_) : 1;
+    const int dictionaryFrame = context_.dictionaryFrame;
     for (int i = 0; i < steps && running_; ++i) {
         root_->advance();
         if (onScripts) onScripts(*this);
     }
+    // Fills and texts look their bitmaps and fonts up by id when drawn: where an id is defined
+    // anew, another frame of the main timeline may draw differently with nothing moved.
+    if (context_.dictionaryFrame != dictionaryFrame && redefinesCharacters_) invalidateAll();
     sound_->update();
     const bool changed = context_.changed;
     context_.changed = false;
@@ -86,6 +93,20 @@ bool Player::needsTicks() const {
     const bool scriptsWait = onScripts && !context_.scripts.empty();
     return running_ &&
            (root_->animating() || scriptsWait || (hasFrameHandlers && hasFrameHandlers()));
+}
+
+void Player::invalidate(const Bounds& stageRect) {
+    context_.dirty.add(stageRect);
+    context_.changed = true;
+}
+
+void Player::invalidateAll() {
+    context_.dirty.addAll();
+    context_.changed = true;
+}
+
+DirtyArea Player::takeDirtyArea() {
+    return context_.dirty.collect(context_);
 }
 
 std::vector<QueuedScript> Player::takeQueuedScripts() {

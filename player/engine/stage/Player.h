@@ -35,6 +35,8 @@ public:
 
     const MovieFile& file() const { return movie_->file(); }
     const Movie& movie() const { return *movie_; }
+    // For a script host that keeps the movie's blocks for as long as it runs.
+    const std::shared_ptr<const Movie>& sharedMovie() const { return movie_; }
     const RectTwips& stage() const { return movie_->file().stage; }
     Rgba background() const { return movie_->background(); }
     // Frames per second to tick at; a stored rate of 0 plays at 12.
@@ -82,7 +84,18 @@ public:
     const SpriteInstance& root() const { return *root_; }
     std::vector<QueuedScript> takeQueuedScripts();
     const std::vector<QueuedScript>& queuedScripts() const { return context_.scripts; }
+    // Asks for drawing again without naming an area: display objects report their own changes
+    // (their setters, placing, removing) and edit texts bound to variables are compared when the
+    // area is taken, so this is enough after scripts ran.
     void markChanged() { context_.changed = true; }
+
+    // Redrawing only what changed. What the setters of display objects cannot see (script
+    // drawing, typing into a text field) calls DisplayObject::invalidate() before the change,
+    // or one of these with stage twips. takeDirtyArea() ends the round: the area to draw again
+    // since the last call (the whole stage the first time).
+    void invalidate(const Bounds& stageRect);
+    void invalidateAll();
+    DirtyArea takeDirtyArea();
     // Called at the end of each tick's advance step: the tick's script step.
     std::function<void(Player&)> onScripts;
 
@@ -171,6 +184,7 @@ private:
     std::shared_ptr<SpriteInstance> root_;
     bool running_ = false;
     bool loop_ = true;
+    bool redefinesCharacters_ = false;
     PointerState pointer_;
     KeyboardState keyboard_;
     std::weak_ptr<DisplayObject> focus_;

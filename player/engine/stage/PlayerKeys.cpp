@@ -103,6 +103,9 @@ void Player::setFocus(const std::shared_ptr<DisplayObject>& object) {
     auto old = focus();
     focusByKeyboard_ = false;
     if (old == object) return;
+    // The caret, the selection and the focus frame move with the focus.
+    if (old) old->invalidate();
+    if (object) object->invalidate();
     focus_ = object;
     if (auto field = asField(old)) field->setFocused(false);
     if (auto field = asField(object)) field->setFocused(true);
@@ -188,6 +191,7 @@ bool Player::tabFocus(bool backward) {
     const auto target = all[next].first;
     setFocus(target);
     focusByKeyboard_ = true;
+    target->invalidate();
     if (auto field = asField(target)) field->setSelection(0, field->chars().size());
     context_.changed = true;
     return true;

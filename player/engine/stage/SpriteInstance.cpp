@@ -1,6 +1,7 @@
 #include "stage/SpriteInstance.h"
 #include "stage/TextField.h"
 
+#include "model/Text.h"
 #include "stage/ButtonInstance.h"
 #include "stage/TimelineSound.h"
 
@@ -216,6 +217,11 @@ void SpriteInstance::swapDepths(int from, int to) {
     if (from == to) return;
     auto a = children_.find(from);
     if (a == children_.end()) return;
+    // Stacking changes where the two overlap each other and what lies between them.
+    a->second->invalidate();
+    if (DisplayObject* other = childAt(to)) other->invalidate();
+    if (a->second->clipDepth() > 0 || (childAt(to) && childAt(to)->clipDepth() > 0))
+        context_.dirty.addAll();
     auto moving = std::move(a->second);
     children_.erase(a);
     auto b = children_.find(to);
@@ -233,6 +239,12 @@ void SpriteInstance::swapDepths(int from, int to) {
 Bounds SpriteInstance::localBounds() const {
     Bounds b;
     for (const auto& [depth, child] : children_) b.add(child->boundsInParent());
+    return b;
+}
+
+Bounds SpriteInstance::drawnBounds() const {
+    Bounds b;
+    for (const auto& [depth, child] : children_) b.add(child->matrix().apply(child->drawnBounds()));
     return b;
 }
 
@@ -373,6 +385,12 @@ void SpriteInstance::attach(std::shared_ptr<DisplayObject> child, int depth) {
     DisplayObject& placed = *child;
     children_.emplace(depth, std::move(child));
     markChanged();
+    placed.invalidate();
+    // A mask placed cuts what it reaches everywhere outside itself.
+    if (placed.clipDepth() > 0 && placed.stageDrawnBounds()) context_.dirty.addAll();
+    if (const Character* c = placed.character();
+        c && c->editText && !c->editText->variableName.empty())
+        context_.dirty.watchText(placed.weak_from_this());
     if (placed.kind() != Kind::Sprite) return;
     auto sprite = std::static_pointer_cast<SpriteInstance>(placed.shared_from_this());
     queueEvent(sprite, clip_event::kLoad);
@@ -388,6 +406,9 @@ void SpriteInstance::start() {
 void SpriteInstance::detach(int depth) {
     auto it = children_.find(depth);
     if (it == children_.end()) return;
+    it->second->invalidate();
+    // Without the mask, what it cut shows everywhere.
+    if (it->second->clipDepth() > 0 && it->second->stageDrawnBounds()) context_.dirty.addAll();
     auto child = std::move(it->second);
     children_.erase(it);
     child->removed_ = true;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/Limits.h"
+#include "stage/DirtyArea.h"
 #include "stage/DisplayObject.h"
 
 namespace swf {
@@ -45,6 +46,10 @@ struct TimelineContext {
     int dictionaryFrame = 0;
     const Character* character(uint16_t id) const { return movie.character(id, dictionaryFrame); }
     bool changed = false;  // something visible changed since the last look
+    // Where it changed, for drawing only that again (see DirtyArea).
+    DirtyArea dirty;
+    // The main timeline: objects under it are on the stage.
+    const DisplayObject* root = nullptr;
     std::vector<QueuedScript> scripts;
     std::set<uint16_t> initActionsRun;
     size_t liveObjects = 0;
@@ -115,6 +120,7 @@ public:
     void swapDepths(int from, int to);
 
     Bounds localBounds() const override;
+    Bounds drawnBounds() const override;
 
     // A clip with button-like handlers follows the pointer through these states too.
     ButtonState pointerState() const { return pointerState_; }

@@ -73,6 +73,7 @@ std::string TextField::text() const {
 }
 
 void TextField::setText(std::string_view utf8) {
+    invalidate();
     text_ = normalized(toUtf32(utf8));
     formats_.assign(text_.size(), newFormat_);
     caret_ = anchor_ = std::min(caret_, text_.size());
@@ -85,6 +86,7 @@ std::string TextField::htmlText() const {
 }
 
 void TextField::setHtmlText(std::string_view html) {
+    invalidate();
     if (!options_.html) {
         setText(html);
         return;
@@ -97,6 +99,7 @@ void TextField::setHtmlText(std::string_view html) {
 }
 
 void TextField::replaceText(size_t begin, size_t end, std::u32string_view with) {
+    invalidate();
     end = std::min(end, text_.size());
     begin = std::min(begin, end);
     const std::u32string added = normalized(with);
@@ -130,6 +133,7 @@ TextFormat TextField::formatOf(size_t begin, size_t end) const {
 }
 
 void TextField::setFormat(const TextFormat& format, size_t begin, size_t end) {
+    invalidate();
     end = std::min(end, text_.size());
     for (size_t i = std::min(begin, end); i < end; ++i) formats_[i].apply(format);
     // Paragraph settings hold for whole paragraphs: the first character's decide.
@@ -141,6 +145,7 @@ void TextField::setNewTextFormat(const TextFormat& format) {
 }
 
 void TextField::setOptions(const FieldOptions& options) {
+    invalidate();
     const bool htmlChanged = options.html != options_.html;
     options_ = options;
     if (htmlChanged && !options_.html) {
@@ -150,6 +155,7 @@ void TextField::setOptions(const FieldOptions& options) {
 }
 
 void TextField::setBoxSize(double width, double height) {
+    invalidate();
     box_.xMax = box_.xMin + std::max(0.0, width) * 20;
     box_.yMax = box_.yMin + std::max(0.0, height) * 20;
     layout_.reset();
@@ -217,6 +223,7 @@ int TextField::bottomScroll() const {
 void TextField::setScroll(int line) {
     const int to = std::clamp(line, 1, maxScroll());
     if (to == scroll_) return;
+    invalidate();
     scroll_ = to;
     markChanged();
     if (context_.textScrolled) context_.textScrolled(*this);
@@ -230,6 +237,7 @@ double TextField::maxHScroll() const {
 void TextField::setHScroll(double pixels) {
     const double to = std::clamp(std::floor(pixels), 0.0, maxHScroll());
     if (to == hscroll_) return;
+    invalidate();
     hscroll_ = to;
     markChanged();
     if (context_.textScrolled) context_.textScrolled(*this);
@@ -263,6 +271,7 @@ void TextField::fitSize() {
 }
 
 void TextField::setSelection(size_t begin, size_t end) {
+    invalidate();
     anchor_ = std::min(begin, text_.size());
     caret_ = std::min(end, text_.size());
     caretOn_ = true;
@@ -276,6 +285,7 @@ std::u32string TextField::selectedChars() const {
 
 void TextField::setFocused(bool focused) {
     if (focused == focused_) return;
+    invalidate();
     focused_ = focused;
     caretOn_ = true;
     markChanged();
@@ -283,6 +293,7 @@ void TextField::setFocused(bool focused) {
 
 void TextField::blink() {
     if (!focused_ || !options_.input) return;
+    invalidate();
     caretOn_ = !caretOn_;
     markChanged();
 }
@@ -321,6 +332,7 @@ bool TextField::type(std::u32string_view typed) {
 }
 
 void TextField::moveCaret(size_t to, bool extend) {
+    invalidate();
     caret_ = std::min(to, text_.size());
     if (!extend) anchor_ = caret_;
     caretOn_ = true;

@@ -84,6 +84,7 @@ public:
     double boxHeight() const { return (box_.yMax - box_.yMin) / 20.0; }
     void setBoxSize(double width, double height);
     Bounds localBounds() const override { return box_; }
+    Bounds drawnBounds() const override { return box_; }
 
     // --- Layout and scrolling (lines count from 1, as scripts do) ------------------------------
     const FieldLayout& layout() const;

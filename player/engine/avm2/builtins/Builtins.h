@@ -16,11 +16,21 @@ void installDateClass(Machine& m);
 void installErrorClasses(Machine& m);
 void installGlobalFunctions(Machine& m);
 void installDisplayClasses(Machine& m);
+void installRegExpClass(Machine& m);
+void installJsonClass(Machine& m);
+void installQNameClass(Machine& m);
+void installProxyClass(Machine& m);
+void installDictionaryClass(Machine& m);
+void installByteArrayClass(Machine& m);
+void installTimerFunctions(Machine& m);
+void installXmlClasses(Machine& m);
 
 Value makeNamespace(Machine& m, NamespaceId ns);
 NamespaceId namespaceIdOf(Machine& m, const Value& v);
 bool isQName(Machine& m, const Value& v);
 void qnameParts(Machine& m, const Value& v, Name& name);
+// A QName of `uri` (nullopt: any namespace) and `localName`.
+Value makeQName(Machine& m, std::optional<String> uri, const String& localName);
 Object* boxPrimitive(Machine& m, const Value& v);
 void buildScopeTraits(Machine& m, AbcUnit& unit, Traits& traits,
                       const std::vector<TraitInfo>& infos);

@@ -1,5 +1,4 @@
 // Top-level functions and constants, and the flash.utils functions a movie calls first.
-#include <chrono>
 #include <cmath>
 
 #include "avm2/NumberFormat.h"
@@ -103,13 +102,11 @@ void installGlobalFunctions(Machine& m) {
         },
         1);
 
-    static const auto start = std::chrono::steady_clock::now();
+    // The player's clock, the one timers run on.
     defineFunction(
         m, "flash.utils", "getTimer",
-        [](Machine&, const Value&, std::span<const Value>) {
-            const auto elapsed = std::chrono::steady_clock::now() - start;
-            return Value::integer(static_cast<int32_t>(
-                std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()));
+        [](Machine& m, const Value&, std::span<const Value>) {
+            return Value::integer(static_cast<int32_t>(std::floor(m.timers.now())));
         },
         0);
     defineFunction(

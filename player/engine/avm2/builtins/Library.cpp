@@ -114,6 +114,14 @@ void installCoreLibrary(Machine& m) {
     installErrorClasses(m);
     installGlobalFunctions(m);
     installDisplayClasses(m);
+    installRegExpClass(m);
+    installJsonClass(m);
+    installQNameClass(m);
+    installProxyClass(m);
+    installDictionaryClass(m);
+    installByteArrayClass(m);
+    installTimerFunctions(m);
+    installXmlClasses(m);
 }
 
 void buildScopeTraits(Machine& m, AbcUnit& unit, Traits& traits,

@@ -49,11 +49,6 @@ NamespaceId namespaceIdOf(Machine& m, const Value& v) {
         "Type Coercion failed: cannot convert " + toUtf8(m.className(v)) + " to Namespace.");
 }
 
-bool isQName(Machine&, const Value&) {
-    return false;
-}
-void qnameParts(Machine&, const Value&, Name&) {}
-
 void installObjectClasses(Machine& m) {
     auto& b = m.builtins();
     m.setAs3Namespace(NameTable::kBuiltinMethods);

@@ -5,6 +5,7 @@
 
 #include "avm2/builtins/ArrayObject.h"
 #include "avm2/builtins/Builtins.h"
+#include "avm2/builtins/RegExpObject.h"
 
 namespace swf::avm2 {
 namespace {
@@ -20,10 +21,6 @@ size_t position(Machine& m, const Value& v, size_t length, bool fromEnd, double 
     d = std::trunc(d);
     if (fromEnd && d < 0) d += static_cast<double>(length);
     return static_cast<size_t>(std::clamp(d, 0.0, static_cast<double>(length)));
-}
-
-bool isRegExp(const Value& v) {
-    return v.isObject() && v.asObject()->cls() && v.asObject()->cls()->localName == u"RegExp";
 }
 
 }  // namespace
@@ -121,18 +118,22 @@ void installStringClass(Machine& m) {
                 from, static_cast<size_t>(std::min(count, static_cast<double>(t.size() - from)))));
         },
         2);
-    m.addMethod(s, "toLowerCase", [](Machine& m, const Value& self, std::span<const Value>) {
-        String t = text(m, self);
-        for (auto& c : t)
-            if (c < 128) c = static_cast<char16_t>(std::tolower(c));
-        return Value::string(std::move(t));
-    });
-    m.addMethod(s, "toUpperCase", [](Machine& m, const Value& self, std::span<const Value>) {
-        String t = text(m, self);
-        for (auto& c : t)
-            if (c < 128) c = static_cast<char16_t>(std::toupper(c));
-        return Value::string(std::move(t));
-    });
+    for (const char* name : {"toLowerCase", "toLocaleLowerCase"}) {
+        m.addMethod(s, name, [](Machine& m, const Value& self, std::span<const Value>) {
+            String t = text(m, self);
+            for (auto& c : t)
+                if (c < 128) c = static_cast<char16_t>(std::tolower(c));
+            return Value::string(std::move(t));
+        });
+    }
+    for (const char* name : {"toUpperCase", "toLocaleUpperCase"}) {
+        m.addMethod(s, name, [](Machine& m, const Value& self, std::span<const Value>) {
+            String t = text(m, self);
+            for (auto& c : t)
+                if (c < 128) c = static_cast<char16_t>(std::toupper(c));
+            return Value::string(std::move(t));
+        });
+    }
     m.addMethod(s, "toString", [](Machine& m, const Value& self, std::span<const Value>) {
         return Value::string(text(m, self));
     });
@@ -142,64 +143,28 @@ void installStringClass(Machine& m) {
     m.addMethod(
         s, "split",
         [](Machine& m, const Value& self, std::span<const Value> args) {
-            const String t = text(m, self);
-            const Value delimiter = arg(args, 0);
-            if (isRegExp(delimiter)) {
-                m.notSupported("RegExp");
-                m.throwError(ErrorType::TypeError, 1034, "RegExp is not supported yet.");
-            }
             const uint32_t limit = arg(args, 1).isUndefined() ? 0xFFFFFFFFu : m.toUint32(args[1]);
-            std::vector<Value> parts;
-            if (delimiter.isUndefined()) {
-                parts.push_back(Value::string(t));
-            } else {
-                const String d = *m.toString(delimiter);
-                if (d.empty()) {
-                    for (char16_t c : t) parts.push_back(Value::string(String(1, c)));
-                } else {
-                    size_t start = 0;
-                    for (size_t at; (at = t.find(d, start)) != String::npos; start = at + d.size())
-                        parts.push_back(Value::string(t.substr(start, at - start)));
-                    parts.push_back(Value::string(t.substr(start)));
-                }
-            }
-            if (parts.size() > limit) parts.resize(limit);
-            return Value::object(m.newArray(std::move(parts)));
+            return stringSplit(m, text(m, self), arg(args, 0), limit);
         },
         2);
     m.addMethod(
         s, "replace",
         [](Machine& m, const Value& self, std::span<const Value> args) {
-            const String t = text(m, self);
-            const Value pattern = arg(args, 0);
-            if (isRegExp(pattern)) {
-                m.notSupported("RegExp");
-                m.throwError(ErrorType::TypeError, 1034, "RegExp is not supported yet.");
-            }
-            const String p = *m.toString(pattern);
-            const size_t at = t.find(p);
-            if (at == String::npos) return Value::string(t);
-            const Value replacement = arg(args, 1);
-            String with;
-            if (replacement.isObject() && dynamic_cast<FunctionObject*>(replacement.asObject())) {
-                const Value callArgs[] = {
-                    Value::string(p), Value::integer(static_cast<int32_t>(at)), Value::string(t)};
-                with = *m.toString(m.call(replacement, Value::null(), callArgs));
-            } else {
-                with = *m.toString(replacement);
-            }
-            return Value::string(t.substr(0, at) + with + t.substr(at + p.size()));
+            return stringReplace(m, text(m, self), arg(args, 0), arg(args, 1));
         },
         2);
-    for (const char* name : {"match", "search"}) {
-        m.addMethod(
-            s, name,
-            [name](Machine& m, const Value&, std::span<const Value>) -> Value {
-                m.notSupported(std::string("String.") + name + " (RegExp)");
-                m.throwError(ErrorType::TypeError, 1034, "RegExp is not supported yet.");
-            },
-            1);
-    }
+    m.addMethod(
+        s, "match",
+        [](Machine& m, const Value& self, std::span<const Value> args) {
+            return stringMatch(m, text(m, self), arg(args, 0));
+        },
+        1);
+    m.addMethod(
+        s, "search",
+        [](Machine& m, const Value& self, std::span<const Value> args) {
+            return stringSearch(m, text(m, self), arg(args, 0));
+        },
+        1);
     m.addStaticMethod(
         s, "fromCharCode",
         [](Machine& m, const Value&, std::span<const Value> args) {

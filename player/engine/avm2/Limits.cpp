@@ -1,0 +1,16 @@
+#include "avm2/Limits.h"
+
+#include <algorithm>
+
+namespace swf::avm2 {
+
+Limits Limits::fromScriptLimits(uint16_t maxRecursionDepth, uint16_t timeoutSeconds) {
+    Limits limits;
+    if (maxRecursionDepth > 0)
+        limits.maxCallDepth = std::min<uint32_t>(maxRecursionDepth, kMaxCallDepth);
+    if (timeoutSeconds > 0)
+        limits.timeoutSeconds = std::min<double>(timeoutSeconds, kMaxTimeoutSeconds);
+    return limits;
+}
+
+}  // namespace swf::avm2

@@ -1,0 +1,396 @@
+// flash.utils.ByteArray: bytes with a position and an endianness, typed reads and writes, UTF-8
+// text, compression, and [] access to single bytes.
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+#include "avm2/builtins/Builtins.h"
+#include "avm2/builtins/ByteCompression.h"
+
+namespace swf::avm2 {
+namespace {
+
+// A byte array may not grow past this, nor may uncompress produce more (a small hostile input
+// could otherwise inflate to gigabytes).
+constexpr size_t kMaxLength = 256u << 20;
+
+class ByteArrayObject : public Object {
+public:
+    using Object::Object;
+
+    std::vector<uint8_t> bytes;
+    uint32_t position = 0;
+    bool littleEndian = false;
+    uint32_t objectEncoding = 3;
+
+    bool getIndex(Machine&, uint32_t i, Value& out) override {
+        out = i < bytes.size() ? Value::integer(bytes[i]) : Value();
+        return true;
+    }
+    bool setIndex(Machine& m, uint32_t i, const Value& v) override {
+        if (i >= bytes.size()) resize(m, static_cast<size_t>(i) + 1);
+        bytes[i] = static_cast<uint8_t>(m.toInt32(v));
+        return true;
+    }
+    bool hasIndex(uint32_t i) const override { return i < bytes.size(); }
+    bool deleteIndex(uint32_t) override { return false; }
+
+    void resize(Machine& m, size_t length) {
+        if (length > kMaxLength)
+            m.throwError(ErrorType::MemoryError, 1000, "The system is out of memory.");
+        bytes.resize(length);
+    }
+
+    // Takes `count` bytes at the position, in stored order.
+    const uint8_t* take(Machine& m, size_t count) {
+        if (position > bytes.size() || bytes.size() - position < count)
+            m.throwError(ErrorType::EOFError, 2030, "End of file was encountered.");
+        const uint8_t* at = bytes.data() + position;
+        position += static_cast<uint32_t>(count);
+        return at;
+    }
+
+    void put(Machine& m, const uint8_t* data, size_t count) {
+        if (static_cast<size_t>(position) + count > bytes.size()) resize(m, position + count);
+        if (count) std::memcpy(bytes.data() + position, data, count);
+        position += static_cast<uint32_t>(count);
+    }
+
+    // An integer or float of N bytes, in the array's byte order.
+    template <typename T>
+    T read(Machine& m) {
+        const uint8_t* at = take(m, sizeof(T));
+        uint8_t raw[sizeof(T)];
+        for (size_t i = 0; i < sizeof(T); ++i)
+            raw[i] = at[littleEndian == (std::endian::native == std::endian::little)
+                            ? i
+                            : sizeof(T) - 1 - i];
+        T v;
+        std::memcpy(&v, raw, sizeof(T));
+        return v;
+    }
+
+    template <typename T>
+    void write(Machine& m, T v) {
+        uint8_t raw[sizeof(T)], ordered[sizeof(T)];
+        std::memcpy(raw, &v, sizeof(T));
+        for (size_t i = 0; i < sizeof(T); ++i)
+            ordered[i] = raw[littleEndian == (std::endian::native == std::endian::little)
+                                 ? i
+                                 : sizeof(T) - 1 - i];
+        put(m, ordered, sizeof(T));
+    }
+};
+
+ByteArrayObject* asByteArray(const Value& v) {
+    return v.isObject() ? dynamic_cast<ByteArrayObject*>(v.asObject()) : nullptr;
+}
+
+ByteArrayObject& self(Machine& m, const Value& v) {
+    ByteArrayObject* b = asByteArray(v);
+    if (!b)
+        m.throwError(
+            ErrorType::TypeError, 1034,
+            "Type Coercion failed: cannot convert " + toUtf8(m.className(v)) + " to ByteArray.");
+    return *b;
+}
+
+// Text in one of the character sets this player knows: UTF-8 and single-byte Latin-1/ASCII.
+enum class Charset : uint8_t { Utf8, Latin1 };
+
+Charset charsetOf(Machine& m, const Value& v) {
+    String name = *m.toString(v);
+    for (auto& c : name)
+        if (c < 128) c = static_cast<char16_t>(std::tolower(c));
+    if (name == u"utf-8" || name == u"utf8" || name == u"unicode-1-1-utf-8") return Charset::Utf8;
+    if (name == u"iso-8859-1" || name == u"latin1" || name == u"us-ascii" || name == u"ascii" ||
+        name == u"windows-1252")
+        return Charset::Latin1;
+    m.notSupported("ByteArray character set " + toUtf8(name) + " (read and written as UTF-8)");
+    return Charset::Utf8;
+}
+
+std::string encode(const String& text, Charset charset) {
+    if (charset == Charset::Utf8) return toUtf8(text);
+    std::string out;
+    for (char16_t c : text) out += c < 256 ? static_cast<char>(c) : '?';
+    return out;
+}
+
+// UTF-8 text ends at its first NUL, as the format's strings do.
+String decode(const uint8_t* data, size_t count, Charset charset) {
+    const size_t end = std::find(data, data + count, 0) - data;
+    if (charset == Charset::Latin1) return String(data, data + end);
+    return fromUtf8(std::string_view(reinterpret_cast<const char*>(data), end));
+}
+
+std::optional<Compression> compressionOf(Machine& m, const Value& v) {
+    const String name = v.isUndefined() ? String(u"zlib") : *m.toString(v);
+    if (name == u"zlib") return Compression::Zlib;
+    if (name == u"deflate") return Compression::Deflate;
+    if (name == u"lzma") {
+        m.notSupported("ByteArray lzma compression");
+        return std::nullopt;
+    }
+    m.throwError(ErrorType::ArgumentError, 2008,
+                 "Parameter algorithm must be one of the accepted values.");
+}
+
+void compress(Machine& m, ByteArrayObject& b, const Value& algorithm) {
+    const auto format = compressionOf(m, algorithm);
+    if (!format) return;
+    b.bytes = compressBytes(b.bytes, *format);
+    b.position = static_cast<uint32_t>(b.bytes.size());
+}
+
+void uncompress(Machine& m, ByteArrayObject& b, const Value& algorithm) {
+    const auto format = compressionOf(m, algorithm);
+    if (!format) return;
+    auto out = uncompressBytes(b.bytes, *format, kMaxLength);
+    if (!out) m.throwError(ErrorType::IOError, 2058, "There was an error decompressing the data.");
+    b.bytes = std::move(*out);
+    b.position = 0;
+}
+
+// (name, reader) for the fixed-size reads.
+using Reader = Value (*)(Machine&, ByteArrayObject&);
+using Writer = void (*)(Machine&, ByteArrayObject&, const Value&);
+
+}  // namespace
+
+void installByteArrayClass(Machine& m) {
+    ClassObject* cls = m.defineBuiltinClass("flash.utils", "ByteArray", m.builtins().objectClass);
+    cls->allocate = [](Machine& m, ClassObject* c) -> Object* {
+        return m.heap().make<ByteArrayObject>(c, c->prototype);
+    };
+
+    m.addGetter(cls, "length", [](Machine& m, const Value& v, std::span<const Value>) {
+        return Value::number(static_cast<double>(self(m, v).bytes.size()));
+    });
+    m.addSetter(cls, "length", [](Machine& m, const Value& v, std::span<const Value> args) {
+        ByteArrayObject& b = self(m, v);
+        b.resize(m, m.toUint32(arg(args, 0)));
+        if (b.position > b.bytes.size()) b.position = static_cast<uint32_t>(b.bytes.size());
+        return Value();
+    });
+    m.addGetter(cls, "position", [](Machine& m, const Value& v, std::span<const Value>) {
+        return Value::number(self(m, v).position);
+    });
+    m.addSetter(cls, "position", [](Machine& m, const Value& v, std::span<const Value> args) {
+        self(m, v).position = m.toUint32(arg(args, 0));
+        return Value();
+    });
+    m.addGetter(cls, "bytesAvailable", [](Machine& m, const Value& v, std::span<const Value>) {
+        const ByteArrayObject& b = self(m, v);
+        return Value::number(
+            b.position < b.bytes.size() ? static_cast<double>(b.bytes.size() - b.position) : 0);
+    });
+    m.addGetter(cls, "endian", [](Machine& m, const Value& v, std::span<const Value>) {
+        return Value::string(self(m, v).littleEndian ? u"littleEndian" : u"bigEndian");
+    });
+    m.addSetter(cls, "endian", [](Machine& m, const Value& v, std::span<const Value> args) {
+        const String endian = *m.toString(arg(args, 0));
+        if (endian != u"littleEndian" && endian != u"bigEndian")
+            m.throwError(ErrorType::ArgumentError, 2008,
+                         "Parameter type must be one of the accepted values.");
+        self(m, v).littleEndian = endian == u"littleEndian";
+        return Value();
+    });
+    m.addGetter(cls, "objectEncoding", [](Machine& m, const Value& v, std::span<const Value>) {
+        return Value::number(self(m, v).objectEncoding);
+    });
+    m.addSetter(cls, "objectEncoding", [](Machine& m, const Value& v, std::span<const Value> args) {
+        const uint32_t encoding = m.toUint32(arg(args, 0));
+        if (encoding != 0 && encoding != 3)
+            m.throwError(ErrorType::ArgumentError, 2008,
+                         "Parameter objectEncoding must be one of the accepted values.");
+        self(m, v).objectEncoding = encoding;
+        return Value();
+    });
+
+    const std::pair<const char*, Reader> readers[] = {
+        {"readBoolean",
+         [](Machine& m, ByteArrayObject& b) { return Value::boolean(*b.take(m, 1) != 0); }},
+        {"readByte",
+         [](Machine& m, ByteArrayObject& b) {
+             return Value::integer(static_cast<int8_t>(*b.take(m, 1)));
+         }},
+        {"readUnsignedByte",
+         [](Machine& m, ByteArrayObject& b) { return Value::integer(*b.take(m, 1)); }},
+        {"readShort",
+         [](Machine& m, ByteArrayObject& b) { return Value::integer(b.read<int16_t>(m)); }},
+        {"readUnsignedShort",
+         [](Machine& m, ByteArrayObject& b) { return Value::integer(b.read<uint16_t>(m)); }},
+        {"readInt",
+         [](Machine& m, ByteArrayObject& b) { return Value::integer(b.read<int32_t>(m)); }},
+        {"readUnsignedInt",
+         [](Machine& m, ByteArrayObject& b) { return Value::number(b.read<uint32_t>(m)); }},
+        {"readFloat",
+         [](Machine& m, ByteArrayObject& b) { return Value::number(b.read<float>(m)); }},
+        {"readDouble",
+         [](Machine& m, ByteArrayObject& b) { return Value::number(b.read<double>(m)); }},
+        {"readUTF",
+         [](Machine& m, ByteArrayObject& b) {
+             const uint16_t length = b.read<uint16_t>(m);
+             const uint8_t* at = b.take(m, length);
+             return Value::string(decode(at, length, Charset::Utf8));
+         }},
+    };
+    for (const auto& [name, reader] : readers)
+        m.addMethod(cls, name,
+                    [reader = reader](Machine& m, const Value& v, std::span<const Value>) {
+                        return reader(m, self(m, v));
+                    });
+
+    const std::pair<const char*, Writer> writers[] = {
+        {"writeBoolean",
+         [](Machine& m, ByteArrayObject& b, const Value& v) {
+             const uint8_t byte = m.toBoolean(v) ? 1 : 0;
+             b.put(m, &byte, 1);
+         }},
+        {"writeByte",
+         [](Machine& m, ByteArrayObject& b, const Value& v) {
+             const auto byte = static_cast<uint8_t>(m.toInt32(v));
+             b.put(m, &byte, 1);
+         }},
+        {"writeShort", [](Machine& m, ByteArrayObject& b,
+                          const Value& v) { b.write(m, static_cast<uint16_t>(m.toInt32(v))); }},
+        {"writeInt",
+         [](Machine& m, ByteArrayObject& b, const Value& v) { b.write(m, m.toInt32(v)); }},
+        {"writeUnsignedInt",
+         [](Machine& m, ByteArrayObject& b, const Value& v) { b.write(m, m.toUint32(v)); }},
+        {"writeFloat", [](Machine& m, ByteArrayObject& b,
+                          const Value& v) { b.write(m, static_cast<float>(m.toNumber(v))); }},
+        {"writeDouble",
+         [](Machine& m, ByteArrayObject& b, const Value& v) { b.write(m, m.toNumber(v)); }},
+        {"writeUTF",
+         [](Machine& m, ByteArrayObject& b, const Value& v) {
+             const std::string text = toUtf8(*m.toString(v));
+             if (text.size() > 0xFFFF)
+                 m.throwError(ErrorType::RangeError, 2006, "The supplied index is out of bounds.");
+             b.write(m, static_cast<uint16_t>(text.size()));
+             b.put(m, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+         }},
+        {"writeUTFBytes",
+         [](Machine& m, ByteArrayObject& b, const Value& v) {
+             const std::string text = toUtf8(*m.toString(v));
+             b.put(m, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+         }},
+    };
+    for (const auto& [name, writer] : writers)
+        m.addMethod(
+            cls, name,
+            [writer = writer](Machine& m, const Value& v, std::span<const Value> args) {
+                writer(m, self(m, v), arg(args, 0));
+                return Value();
+            },
+            1);
+
+    m.addMethod(
+        cls, "readUTFBytes",
+        [](Machine& m, const Value& v, std::span<const Value> args) {
+            ByteArrayObject& b = self(m, v);
+            const uint32_t length = m.toUint32(arg(args, 0));
+            return Value::string(decode(b.take(m, length), length, Charset::Utf8));
+        },
+        1);
+    m.addMethod(
+        cls, "readMultiByte",
+        [](Machine& m, const Value& v, std::span<const Value> args) {
+            ByteArrayObject& b = self(m, v);
+            const uint32_t length = m.toUint32(arg(args, 0));
+            const Charset charset = charsetOf(m, arg(args, 1));
+            return Value::string(decode(b.take(m, length), length, charset));
+        },
+        2);
+    m.addMethod(
+        cls, "writeMultiByte",
+        [](Machine& m, const Value& v, std::span<const Value> args) {
+            ByteArrayObject& b = self(m, v);
+            const std::string text = encode(*m.toString(arg(args, 0)), charsetOf(m, arg(args, 1)));
+            b.put(m, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+            return Value();
+        },
+        2);
+    // readBytes(into, offset, length): `length` 0 takes everything available.
+    m.addMethod(
+        cls, "readBytes",
+        [](Machine& m, const Value& v, std::span<const Value> args) {
+            ByteArrayObject& b = self(m, v);
+            ByteArrayObject& into = self(m, arg(args, 0));
+            const uint32_t offset = m.toUint32(arg(args, 1));
+            uint32_t length = m.toUint32(arg(args, 2));
+            if (length == 0)
+                length = b.position < b.bytes.size()
+                             ? static_cast<uint32_t>(b.bytes.size() - b.position)
+                             : 0;
+            const uint8_t* from = b.take(m, length);
+            const std::vector<uint8_t> copy(from, from + length);
+            if (static_cast<size_t>(offset) + length > into.bytes.size())
+                into.resize(m, static_cast<size_t>(offset) + length);
+            std::copy(copy.begin(), copy.end(), into.bytes.begin() + offset);
+            return Value();
+        },
+        3);
+    // writeBytes(from, offset, length): `length` 0 writes from `offset` to the end.
+    m.addMethod(
+        cls, "writeBytes",
+        [](Machine& m, const Value& v, std::span<const Value> args) {
+            ByteArrayObject& b = self(m, v);
+            const ByteArrayObject& from = self(m, arg(args, 0));
+            const size_t offset = m.toUint32(arg(args, 1));
+            size_t length = m.toUint32(arg(args, 2));
+            if (offset > from.bytes.size())
+                m.throwError(ErrorType::RangeError, 2006, "The supplied index is out of bounds.");
+            if (length == 0) length = from.bytes.size() - offset;
+            if (offset + length > from.bytes.size())
+                m.throwError(ErrorType::RangeError, 2006, "The supplied index is out of bounds.");
+            const std::vector<uint8_t> copy(from.bytes.begin() + offset,
+                                            from.bytes.begin() + offset + length);
+            b.put(m, copy.data(), copy.size());
+            return Value();
+        },
+        3);
+    for (const char* name : {"readObject", "writeObject"}) {
+        m.addMethod(cls, name, [name](Machine& m, const Value&, std::span<const Value>) -> Value {
+            m.notSupported(std::string("ByteArray.") + name + " (object serialisation)");
+            m.throwError(ErrorType::IllegalOperationError, 2037,
+                         std::string("ByteArray.") + name + " is not supported.");
+        });
+    }
+
+    m.addMethod(cls, "clear", [](Machine& m, const Value& v, std::span<const Value>) {
+        ByteArrayObject& b = self(m, v);
+        b.bytes.clear();
+        b.bytes.shrink_to_fit();
+        b.position = 0;
+        return Value();
+    });
+    m.addMethod(cls, "compress", [](Machine& m, const Value& v, std::span<const Value> args) {
+        compress(m, self(m, v), arg(args, 0));
+        return Value();
+    });
+    m.addMethod(cls, "uncompress", [](Machine& m, const Value& v, std::span<const Value> args) {
+        uncompress(m, self(m, v), arg(args, 0));
+        return Value();
+    });
+    m.addMethod(cls, "deflate", [](Machine& m, const Value& v, std::span<const Value>) {
+        compress(m, self(m, v), Value::string(u"deflate"));
+        return Value();
+    });
+    m.addMethod(cls, "inflate", [](Machine& m, const Value& v, std::span<const Value>) {
+        uncompress(m, self(m, v), Value::string(u"deflate"));
+        return Value();
+    });
+    // The bytes as UTF-8 text, after any byte-order mark.
+    m.addMethod(cls, "toString", [](Machine& m, const Value& v, std::span<const Value>) {
+        const auto& bytes = self(m, v).bytes;
+        size_t start = 0;
+        if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)
+            start = 3;
+        return Value::string(fromUtf8(std::string_view(
+            reinterpret_cast<const char*>(bytes.data()) + start, bytes.size() - start)));
+    });
+}
+
+}  // namespace swf::avm2
