@@ -16,12 +16,16 @@
 #include "KeyInput.h"
 #include "SavedState.h"
 #include "StartupProbe.h"
+#include "avm2/StageHost.h"
 #include "model/MovieError.h"
 #include "qt/DeviceFonts.h"
 #include "qt/QPainterRenderer.h"
 #include "render/DisplayListRenderer.h"
 
 namespace {
+
+// The sound output opens after the first paint, or this long after the movie is set.
+constexpr int kAudioAtTheLatestMs = 500;
 
 // Above this share of the window, one rectangle is cheaper to paint than many.
 constexpr double kMostOfTheWindow = 0.5;
@@ -119,9 +123,16 @@ void EngineComponent::SetMovie(const QString& path) {
                             .toStdString());
     }
     movie_ = path;
-    if (!audio_) audio_ = std::make_unique<swfqt::AudioOutput>();
-    player_->setSoundRate(audio_->rate());
-    audio_->setMixer(player_->mixer());
+    if (audio_) {
+        player_->setSoundRate(audio_->rate());
+        audio_->setMixer(player_->mixer());
+    } else {
+        // Opening the sound device takes longer than the rest of start-up (tens of milliseconds
+        // where no sound server answers): the first frame is painted first. Until then the
+        // movie's mixer runs unheard; the frame shown starts its sounds again on the output's.
+        // A window never painted still gets its sound.
+        QTimer::singleShot(kAudioAtTheLatestMs, this, &EngineComponent::StartAudio);
+    }
     player_->setLoop(loop_);
     player_->onCommand = [this](const std::string& command, const std::string& args) {
         if (sink_) sink_(QString::fromUtf8(command), QString::fromUtf8(args));
@@ -235,6 +246,14 @@ void EngineComponent::Paint(QPainter& painter, QRect bounds) {
                                      &paths_);
     swf::renderFrame(*player_, renderer, StageToDevice(bounds.size()));
     probe::Reached("paint");
+    if (!audio_) QTimer::singleShot(0, this, &EngineComponent::StartAudio);
+}
+
+void EngineComponent::StartAudio() {
+    if (audio_ || !player_) return;
+    audio_ = std::make_unique<swfqt::AudioOutput>();
+    player_->setSoundRate(audio_->rate());
+    audio_->setMixer(player_->mixer());
 }
 
 void EngineComponent::PaintPart(QPainter& painter, QRect bounds, const QRegion& part) {
@@ -256,6 +275,7 @@ void EngineComponent::PaintArea(QPainter& painter, QRect bounds, const swf::Redr
 }
 
 void EngineComponent::WindowProc(TMessage& message) {
+    StartAudio();
     if (message.Msg == WM_RBUTTONDOWN && menu_ && window_)
         ShowContextMenu(
             window_->mapToGlobal(QPoint(MouseX(message.LParam), MouseY(message.LParam))));

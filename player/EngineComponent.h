@@ -10,11 +10,14 @@
 
 #include "MoviePlayerComponent.h"
 #include "avm1/TimelineHost.h"
-#include "avm2/StageHost.h"
 #include "qt/AudioOutput.h"
 #include "qt/QPainterRenderer.h"
 #include "render/RedrawArea.h"
 #include "stage/Player.h"
+
+namespace swf::avm2 {
+class StageHost;
+}  // namespace swf::avm2
 
 // Opens a URL a movie asks for with the desktop's handler (web and mail addresses only).
 // Replaceable so tests can record requests.
@@ -51,6 +54,8 @@ public:
 private:
     void Tick();
     void UpdateTimer();
+    // Opens the sound output and plays the movie's mixer on it, once.
+    void StartAudio();
     // Asks the window to paint again what the movie changed since the last time.
     void RepaintChanges();
     void PaintArea(QPainter& painter, QRect bounds, const swf::RedrawArea& area);

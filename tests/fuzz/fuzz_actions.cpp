@@ -1,6 +1,7 @@
 // The first script machine alone: the input (after one byte choosing the file version) becomes
 // the DoAction of a movie's two frames, run through the real timeline host for a few ticks with no
 // drawing, so every byte goes to the action reader and the interpreter.
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -13,9 +14,11 @@
 namespace {
 
 constexpr int kTicks = 4;
-// 200,000 actions a frame: a script looping to the player's own budget on every frame would pass
-// the time limit each input is held to under the sanitizers.
-const swf::avm::Limits kScriptLimits{.actionsPerFrame = 200'000};
+// 200,000 actions and one second a frame: a script looping to the player's own budget (15 s of
+// each frame) would pass the time limit each input is held to under the sanitizers, and on a
+// busy machine even the action count takes seconds of wall-clock time.
+const swf::avm::Limits kScriptLimits{.frameTime = std::chrono::seconds(1),
+                                     .actionsPerFrame = 200'000};
 
 void put16(std::vector<uint8_t>& out, uint32_t v) {
     out.push_back(static_cast<uint8_t>(v));

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <span>
@@ -19,10 +20,11 @@
 namespace {
 
 constexpr int kTicks = 30;
-// 200,000 actions a frame: under the sanitizers a script looping to the player's own budget on
-// each of 30 frames would pass the time limit every input is held to, and the loop itself is no
-// new finding.
-const swf::avm::Limits kScriptLimits{.actionsPerFrame = 200'000};
+// 200,000 actions and a quarter of a second a frame: under the sanitizers a script looping to the
+// player's own budget (15 s of each frame) on each of 31 frames would pass the time limit every
+// input is held to, and the loop itself is no new finding.
+const swf::avm::Limits kScriptLimits{.frameTime = std::chrono::milliseconds(250),
+                                     .actionsPerFrame = 200'000};
 constexpr int kImageWidth = 64, kImageHeight = 48;
 
 void draw(const swf::Player& player, QImage& image, swfqt::PathCache& cache) {

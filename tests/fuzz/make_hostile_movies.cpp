@@ -354,6 +354,31 @@ std::vector<uint8_t> timelineSeeking(int frames, int jumps) {
     return m.build(Compression::Zlib);
 }
 
+// Frame 1's script jumps between frames 2 and 3 `jumps` times; both carry a script, so each
+// jump queues one more script to run after frame 1's.
+std::vector<uint8_t> seekingScriptedFrames(int jumps) {
+    MovieBuilder m = stageMovie(7);
+    const uint16_t shape = square(m);
+    m.place(Place::add(1, shape));
+    ActionAssembler a;
+    a.push("i").push(0).op(op::SetVariable);
+    a.label("loop");
+    a.push(2).gotoFrame2(false);
+    a.push(3).gotoFrame2(false);
+    a.push("i").push("i").op(op::GetVariable).op(op::Increment).op(op::SetVariable);
+    a.push("i").op(op::GetVariable).push(jumps).op(op::Less2).branchIfTrue("loop");
+    addDoAction(m, a);
+    m.showFrame();
+    for (int f = 2; f <= 3; ++f) {
+        ActionAssembler frame;
+        frame.push("n").push("n").op(op::GetVariable).op(op::Increment).op(op::SetVariable);
+        addDoAction(m, frame);
+        m.place(Place::change(1).withMatrix(Matrix::translate(f * 1000, f * 1000)));
+        m.showFrame();
+    }
+    return m.build();
+}
+
 // A sprite "a" on stage, cloned by script `count` times.
 std::vector<uint8_t> clipsByScript(int count) {
     MovieBuilder m = stageMovie(7);
@@ -475,6 +500,7 @@ int main(int argc, char** argv) {
         {"script-8MiB-string-copies", [] { return largeStrings(1000000, false); }},
         {"shape-10M-edges", [] { return shapeWithEdges(10'000'000); }},
         {"script-seeking-100000-frames", [] { return timelineSeeking(100'000, 1'000'000); }},
+        {"script-seeking-scripted-frames", [] { return seekingScriptedFrames(100'000'000); }},
         {"script-65535-clips", [] { return clipsByScript(65535); }},
         {"text-1M-glyphs", [] { return staticTextGlyphs(1'000'000); }},
         {"edit-text-1M-characters", [] { return editTextCharacters(1'000'000); }},

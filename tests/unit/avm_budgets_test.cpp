@@ -9,6 +9,7 @@
 
 #include "avm1/TimelineHost.h"
 #include "avm_test_host.h"
+#include "model/Limits.h"
 #include "model/Movie.h"
 #include "stage/Player.h"
 
@@ -464,6 +465,84 @@ TEST(AvmBudgets, AClosurePerFrameKeepsTheHeapFlat) {
     const size_t firstPeak = *std::max_element(alive.begin(), alive.begin() + 10);
     const size_t laterPeak = *std::max_element(alive.begin() + 10, alive.end());
     EXPECT_LE(laterPeak, firstPeak + firstPeak / 10);
+}
+
+// A goto walks frames: forward it applies each frame in between, back it rebuilds from the first.
+// Jumping to and fro in a loop costs what the walks cost, counted as actions, so a loop over a
+// long timeline spends the frame's budget after a few jumps, while one between neighbouring
+// frames runs to its end. Frame 1 holds the loop; the jumps never land on it.
+TEST(AvmBudgets, SeekingAcrossALongTimelineSpendsTheBudgetByTheFramesWalked) {
+    struct Case {
+        const char* name;
+        int there, back;  // 1-based frames the loop jumps between
+        int minJumps, maxJumps;
+    };
+    constexpr int kFrames = 2000, kLoops = 1000;
+    const Case cases[] = {
+        {"neighbouring frames", 3, 4, kLoops, kLoops},
+        // Each round trip walks about 2000 frames of a budget of 100,000.
+        {"the ends of the timeline", kFrames, 2, 10, 60},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        builder::MovieBuilder m({.version = 7});
+        ActionAssembler a;  // for (i = 0; i < kLoops; i++) { trace(i); gotoAndStop(there); ... }
+        a.push("i").push(0).op(op::SetVariable);
+        a.label("loop").push("i").op(op::GetVariable).op(op::Trace);
+        a.push(c.there).gotoFrame2(false).push(c.back).gotoFrame2(false);
+        a.push("i").push("i").op(op::GetVariable).op(op::Increment).op(op::SetVariable);
+        a.push("i").op(op::GetVariable).push(kLoops).op(op::Less2).branchIfTrue("loop");
+        builder::addDoAction(m, a);
+        for (int f = 0; f < kFrames; ++f) m.showFrame();
+        auto player = swf::Player::load(m.build());
+        swf::avm::TimelineHost scripts(*player, stillClock({.actionsPerFrame = 100'000}));
+        int jumps = 0;
+        scripts.onTrace = [&](const std::string&) { ++jumps; };
+        scripts.runQueuedScripts();
+        EXPECT_GE(jumps, c.minJumps);
+        EXPECT_LE(jumps, c.maxJumps);
+    }
+}
+
+// A script stopped again and again in one frame (a loop calling a broken handler) is reported
+// once a frame, not once a call.
+TEST(AvmBudgets, AStopIsReportedOnceAFrameHoweverOftenItHappens) {
+    avmtest::Harness h(6, stillClock());
+    ActionAssembler body, recurse;
+    body.push(0).push("f").op(op::CallFunction);
+    recurse.defineFunction("f", {}, body).push(0).push("f").op(op::CallFunction);
+    for (int frame = 0; frame < 2; ++frame) {
+        h.vm.newFrame();
+        for (int run = 0; run < 3; ++run) EXPECT_FALSE(h.run(recurse));
+    }
+    ASSERT_EQ(h.host.stopped.size(), 2u);
+    EXPECT_NE(h.host.stopped[0].find("recursion"), std::string::npos) << h.host.stopped[0];
+    EXPECT_EQ(h.host.stopped[1], h.host.stopped[0]);
+}
+
+// Each goto queues its frame's scripts to run after the script that jumped; a loop of jumps
+// between two scripted frames stops queueing at the limit instead of filling the memory.
+TEST(AvmBudgets, JumpsBetweenScriptedFramesQueueUpToTheLimit) {
+    constexpr int kRoundTrips = 40'000;  // 80,000 jumps, more than the limit
+    builder::MovieBuilder m({.version = 7});
+    ActionAssembler jumps, frame;
+    jumps.push("i").push(0).op(op::SetVariable);
+    jumps.label("loop").push(2).gotoFrame2(false).push(3).gotoFrame2(false);
+    jumps.push("i").push("i").op(op::GetVariable).op(op::Increment).op(op::SetVariable);
+    jumps.push("i").op(op::GetVariable).push(kRoundTrips).op(op::Less2).branchIfTrue("loop");
+    frame.push("ran").op(op::Trace);
+    builder::addDoAction(m, jumps);
+    m.showFrame();
+    for (int f = 2; f <= 3; ++f) {
+        builder::addDoAction(m, frame);
+        m.showFrame();
+    }
+    auto player = swf::Player::load(m.build());
+    swf::avm::TimelineHost scripts(*player, stillClock());
+    size_t ran = 0;
+    scripts.onTrace = [&](const std::string&) { ++ran; };
+    scripts.runQueuedScripts();
+    EXPECT_EQ(ran, swf::limits::kQueuedScripts);
 }
 
 }  // namespace

@@ -126,8 +126,9 @@ public:
         urls.emplace_back(url, window);
         events.push_back("url " + url);
     }
-    void cloneSprite(Clip& source, const std::string& name, int depth) override {
+    std::shared_ptr<Clip> cloneSprite(Clip& source, const std::string& name, int depth) override {
         static_cast<FakeClip&>(source).record("clone as " + name + " at " + std::to_string(depth));
+        return nullptr;
     }
     void removeSprite(Clip& clip) override { static_cast<FakeClip&>(clip).record("remove"); }
     void startDrag(Clip& clip, bool lock, std::optional<swf::avm::DragBounds> b) override {

@@ -109,10 +109,14 @@ TEST(DirtyArea, HoldsBeforeAndAfterOfEachChangeAndLeavesTheRestOut) {
         p->tick();
         const swf::DirtyArea area = p->takeDirtyArea();
         EXPECT_EQ(area.all(), c.whole);
-        if (c.covered.empty() && !c.whole) EXPECT_TRUE(area.empty());
+        if (c.covered.empty() && !c.whole) {
+            EXPECT_TRUE(area.empty());
+        }
         for (const swf::Bounds& b : c.covered)
             EXPECT_TRUE(holds(area, b)) << b.xMin << ',' << b.yMin;
-        if (!c.whole) EXPECT_FALSE(touches(area, box(4000, 4000))) << "the still square";
+        if (!c.whole) {
+            EXPECT_FALSE(touches(area, box(4000, 4000))) << "the still square";
+        }
         EXPECT_TRUE(p->takeDirtyArea().empty()) << "taken once";
     }
 }

@@ -13,6 +13,7 @@
 #include "model/Limits.h"
 #include "model/Movie.h"
 #include "model/MovieError.h"
+#include "model/Text.h"
 #include "stage/Player.h"
 
 namespace {
@@ -160,6 +161,49 @@ TEST(Limits, AMovieLongerThanTheLengthLimitIsReadUpToItNamingTheLimit) {
     EXPECT_EQ(movie->root().frames.size(), 1u);
     EXPECT_NE(movie->damage().find("longer than the limit of 64 MiB"), std::string::npos)
         << movie->damage();
+}
+
+// Static text of `glyphs` copies of one glyph of `points` outline points, then `smallAfter`
+// glyphs of two points.
+struct TextPointsCase {
+    const char* name;
+    size_t points, glyphs, smallAfter;
+    size_t drawn;  // glyphs laid out; the rest are over the limit
+};
+
+TEST(Limits, StaticTextStopsAtItsOutlinePointLimitNamingIt) {
+    constexpr size_t kLimit = swf::limits::kTextOutlinePoints;
+    const TextPointsCase cases[] = {
+        {"exactly at the limit", kLimit / 4, 4, 0, 4},
+        {"one glyph over", kLimit / 4, 5, 0, 4},
+        {"a glyph one point more than the room left", kLimit / 2 + 1, 2, 0, 1},
+        // The small glyphs would fit, but the text stops where the limit was hit.
+        {"small glyphs after the cut stay out", kLimit / 2 + 1, 2, 3, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        swf::Font font;
+        font.glyphs.resize(2);
+        font.glyphs[0].moveTo({0, 0});
+        for (size_t i = 1; i < c.points; ++i) font.glyphs[0].lineTo({double(i % 2), double(i / 2)});
+        font.glyphs[1].moveTo({0, 0});
+        font.glyphs[1].lineTo({1, 1});
+        ASSERT_EQ(font.glyphs[0].points().size(), c.points);
+        swf::StaticText text;
+        text.id = 7;
+        text.glyphs.assign(c.glyphs, swf::TextGlyph{.fontId = 1, .height = 1024});
+        text.glyphs.insert(text.glyphs.end(), c.smallAfter,
+                           swf::TextGlyph{.fontId = 1, .index = 1, .height = 1024});
+        const auto layout = swf::layoutStaticText(text, [&](uint16_t) { return &font; });
+        size_t points = 0;
+        for (const auto& run : layout.runs) points += run.path.points().size();
+        EXPECT_EQ(points, c.drawn * c.points);
+        EXPECT_EQ(layout.glyphsOverLimit, text.glyphs.size() - c.drawn);
+        EXPECT_EQ(layout.limitMessage,
+                  c.drawn == text.glyphs.size()
+                      ? ""
+                      : "text 7 is drawn up to the limit of 4000000 outline points");
+    }
 }
 
 struct SelfCase {

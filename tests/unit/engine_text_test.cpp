@@ -75,9 +75,9 @@ TEST(EngineText, StaticTextRunsPlaceScaledGlyphsAtThePen) {
     const auto& st = characterOf(*player, id).text;
     ASSERT_TRUE(st);
     const auto runs = swf::layoutStaticText(*st, [&](uint16_t font) -> const swf::Font* {
-        const swf::Character* c = player->movie().character(font);
-        return c ? c->font.get() : nullptr;
-    });
+                          const swf::Character* c = player->movie().character(font);
+                          return c ? c->font.get() : nullptr;
+                      }).runs;
     ASSERT_EQ(runs.size(), 2u);  // a new run where the colour changes
     EXPECT_EQ(runs[0].color, (swf::Rgba{10, 20, 30, 40}));
     // Half scale: bars 200 wide, 350 tall; the second 300 (600 * 0.5) further on.

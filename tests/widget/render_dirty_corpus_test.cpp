@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -69,7 +70,8 @@ int differingPixels(const QImage& a, const QImage& b) {
 }
 
 struct Outcome {
-    int movies = 0, frames = 0, partialFrames = 0;
+    int movies = 0, frames = 0;
+    int partialFrames = 0;  // some area changed, not the whole stage
     std::vector<std::string> mismatches;
 };
 
@@ -80,7 +82,10 @@ void compareMovie(const fs::path& path, Outcome& out) {
     } catch (const swf::MovieError&) {
         return;  // the corpus check reports unreadable movies
     }
-    swf::avm::TimelineHost scripts(*player);
+    // A script that never ends costs its budget on every frame: one second is plenty here.
+    swf::avm::Limits limits;
+    limits.frameTime = std::chrono::seconds(1);
+    swf::avm::TimelineHost scripts(*player, limits);
     scripts.onTrace = [](const std::string&) {};
     scripts.runQueuedScripts();
     player->play();
@@ -97,7 +102,7 @@ void compareMovie(const fs::path& path, Outcome& out) {
         player->tick();
         const swf::DirtyArea dirty = player->takeDirtyArea();
         const auto area = swf::RedrawArea::fromStage(dirty, m, device);
-        if (!dirty.all()) ++out.partialFrames;
+        if (!dirty.all() && !dirty.empty()) ++out.partialFrames;
         draw(*player, kept, m, cache, &area);
         QImage whole(size, QImage::Format_ARGB32_Premultiplied);
         whole.fill(Qt::transparent);
@@ -122,7 +127,7 @@ Outcome compareEveryMovie(const fs::path& dir) {
     Outcome out;
     for (const fs::path& movie : movies) compareMovie(movie, out);
     std::cout << "dirty areas: " << out.movies << " movies, " << out.frames << " frames, "
-              << out.partialFrames << " drawn in part\n";
+              << out.partialFrames << " of them changed in part\n";
     return out;
 }
 
@@ -136,7 +141,7 @@ TEST(DirtyCorpus, DrawingOnlyWhatChangedMatchesAFullRedrawOverThirtyFrames) {
     const fs::path dir = SWFSHELL_CORPUS_DIR;
     ASSERT_TRUE(fs::is_directory(dir)) << dir;
     const Outcome out = compareEveryMovie(dir);
-    EXPECT_GT(out.partialFrames, 0) << "no frame was drawn in part: the comparison shows nothing";
+    EXPECT_GT(out.partialFrames, 100) << "few frames changed in part: the comparison shows little";
     EXPECT_TRUE(out.mismatches.empty()) << joined(out.mismatches);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "avm2/StageHost.h"
 #include "qt/StageImage.h"
 
 namespace swfpng {

@@ -11,10 +11,13 @@
 #include <vector>
 
 #include "avm1/TimelineHost.h"
-#include "avm2/StageHost.h"
 #include "model/Geometry.h"
 #include "qt/QPainterRenderer.h"
 #include "stage/Player.h"
+
+namespace swf::avm2 {
+class StageHost;
+}  // namespace swf::avm2
 
 namespace swfpng {
 

@@ -98,6 +98,9 @@ public:
 
     // The script object standing for this clip; made and owned by the interpreter.
     std::shared_ptr<class Object> scriptObject;
+    // The class registered for its symbol was constructed on it already (attachMovie does so at
+    // once), so its load does not construct it again.
+    bool classConstructed = false;
 };
 
 struct DragBounds {
@@ -127,7 +130,8 @@ public:
     virtual void load(LoadKind, const std::string& /*url*/, const std::string& /*target*/,
                       SendVars) {}
 
-    virtual void cloneSprite(Clip& source, const std::string& name, int depth) = 0;
+    // duplicateMovieClip: the copy, or null when none was made.
+    virtual std::shared_ptr<Clip> cloneSprite(Clip& source, const std::string& name, int depth) = 0;
     virtual void removeSprite(Clip& clip) = 0;
     virtual void startDrag(Clip& clip, bool lockCenter, std::optional<DragBounds> bounds) = 0;
     virtual void endDrag() = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <limits>
 #include <new>
 #include <sstream>
 #include <stdexcept>
@@ -57,6 +58,7 @@ void Interpreter::newFrame() {
     frameUsed_ = {};
     frameSpent_ = false;
     budgetReported_ = false;
+    stopsReported_.clear();
 }
 
 std::chrono::steady_clock::time_point Interpreter::now() const {
@@ -89,6 +91,18 @@ void Interpreter::spend() {
         throw ScriptAbort{"script stopped: action budget of the frame spent"};
     }
     spendWork(1);
+}
+
+void Interpreter::spendTimelineSteps(size_t steps) {
+    if (limits_.actionsPerFrame > 0) {
+        actionsLeft_ -=
+            static_cast<int64_t>(std::min<size_t>(steps, std::numeric_limits<int64_t>::max()));
+        if (actionsLeft_ < 0) {
+            frameSpent_ = true;
+            throw ScriptAbort{"script stopped: action budget of the frame spent"};
+        }
+    }
+    spendWork(steps);
 }
 
 void Interpreter::spendWork(size_t units) {
@@ -128,10 +142,14 @@ void Interpreter::remeasureHeap(size_t bytes) {
     heapCharged_ = bytes;
 }
 
+void Interpreter::reportStop(const std::string& reason) {
+    if (stopsReported_.insert(reason).second) host_.scriptStopped(reason);
+}
+
 bool Interpreter::guarded(const std::string& what, const std::function<void()>& body) {
     const bool outermost = entryDepth_ == 0;
     if (frameSpent_ || (outermost && !startScriptClock())) {
-        if (!budgetReported_) host_.scriptStopped("script skipped: the frame's budget is spent");
+        if (!budgetReported_) reportStop("script skipped: the frame's budget is spent");
         budgetReported_ = true;
         return false;
     }
@@ -147,21 +165,21 @@ bool Interpreter::guarded(const std::string& what, const std::function<void()>& 
     } catch (const ScriptAbort& e) {
         ok = false;
         // A spent frame stops every script still running in it; the first one says why.
-        if (!(frameSpent_ && budgetReported_)) host_.scriptStopped(e.reason + " (" + what + ")");
+        if (!(frameSpent_ && budgetReported_)) reportStop(e.reason + " (" + what + ")");
         if (frameSpent_) budgetReported_ = true;
     } catch (const ScriptThrow& t) {
         ok = false;
         (void)t;
     } catch (const MovieError& e) {
         ok = false;
-        host_.scriptStopped(std::string("script stopped: malformed action: ") + e.what());
+        reportStop(std::string("script stopped: malformed action: ") + e.what());
     } catch (const std::bad_alloc&) {
         // What the script built so far is released on the way out; the movie goes on.
         ok = false;
-        host_.scriptStopped("script stopped: out of memory (" + what + ")");
+        reportStop("script stopped: out of memory (" + what + ")");
     } catch (const std::length_error&) {
         ok = false;
-        host_.scriptStopped("script stopped: out of memory (" + what + ")");
+        reportStop("script stopped: out of memory (" + what + ")");
     }
     --entryDepth_;
     native_stack::scriptBase = savedStackMark;

@@ -174,6 +174,10 @@ public:
     void spendWork(size_t units);
     // The work of copying `bytes` of text.
     void spendCopy(size_t bytes) { spendWork(1 + bytes / 1024); }
+    // Counts the frames and display tags a goto walked as that many actions, against the
+    // action budget and the time budget alike: one action seeking across a long timeline costs
+    // what the walk costs, so a loop of jumps spends the frame's budget by what it does.
+    void spendTimelineSteps(size_t steps);
 
     // Target paths: slash form "/a/b" (root "/", other levels "_levelN/a") or dot form "_level0.a".
     std::string targetPath(const Clip& clip, bool slash) const;
@@ -190,6 +194,9 @@ private:
     friend struct ActivationAccess;
 
     bool guarded(const std::string& what, const std::function<void()>& body);
+    // Tells the host why a script stopped, each reason once a frame: a loop calling a broken
+    // handler thousands of times would otherwise write thousands of equal lines.
+    void reportStop(const std::string& reason);
     Value invokeScript(const FunctionObject& fn, const ScriptFunction& sf, const Value& self,
                        std::span<const Value> args, const ObjectPtr& home);
     // The object on `object`'s prototype chain (itself included) that holds `name` as its own.
@@ -278,6 +285,7 @@ private:
     std::chrono::steady_clock::time_point scriptStart_, deadline_;
     bool frameSpent_ = false;
     bool budgetReported_ = false;
+    std::set<std::string> stopsReported_;
     int callDepth_ = 0;
     int entryDepth_ = 0;
     ObjectPtr global_;

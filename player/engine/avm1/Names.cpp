@@ -108,6 +108,11 @@ bool Interpreter::deleteVariable(Activation& act, std::string_view name) {
 
 std::shared_ptr<Clip> Interpreter::rootOf(std::shared_ptr<Clip> clip) const {
     for (int i = 0; clip && i < 10000; ++i) {
+        // A clip whose _lockroot is true is the root of everything inside it.
+        if (clip->scriptObject) {
+            const Value lock = clip->scriptObject->getOwnValue("_lockroot");
+            if (lock.isBool() && lock.boolean()) return clip;
+        }
         auto parent = clip->parent();
         if (!parent) return clip;
         clip = std::move(parent);

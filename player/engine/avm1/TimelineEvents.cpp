@@ -102,7 +102,7 @@ bool TimelineHost::runLoad(SpriteInstance& sprite) {
     // before the class registered for its symbol is constructed on it; then load.
     bool ran = runClipEvent(sprite, ev::kInitialize);
     ran = runClipEvent(sprite, ev::kConstruct) || ran;
-    if (const Character* c = sprite.character()) {
+    if (const Character* c = sprite.character(); c && !clipFor(sprite)->classConstructed) {
         for (const auto& [name, id] : player_.movie().exports()) {
             if (id != c->id) continue;
             const Value ctor = vm_->registeredClass(name);

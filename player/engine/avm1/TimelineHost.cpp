@@ -67,7 +67,9 @@ public:
         return f ? *f + 1 : 0;
     }
     void gotoFrame(int frame, bool play) override {
-        if (auto s = sprite()) play ? s->gotoAndPlay(frame - 1) : s->gotoAndStop(frame - 1);
+        if (auto s = sprite())
+            host_.interpreter().spendTimelineSteps(play ? s->gotoAndPlay(frame - 1)
+                                                        : s->gotoAndStop(frame - 1));
     }
     void play() override {
         if (auto s = sprite()) s->play();
@@ -76,10 +78,10 @@ public:
         if (auto s = sprite()) s->stop();
     }
     void nextFrame() override {
-        if (auto s = sprite()) s->nextFrame();
+        if (auto s = sprite()) host_.interpreter().spendTimelineSteps(s->nextFrame());
     }
     void prevFrame() override {
-        if (auto s = sprite()) s->prevFrame();
+        if (auto s = sprite()) host_.interpreter().spendTimelineSteps(s->prevFrame());
     }
     Value getProperty(ClipProperty p) const override {
         auto s = sprite();
@@ -323,17 +325,23 @@ void TimelineHost::openUrl(const std::string& url, const std::string& window) {
     if (onOpenUrl) onOpenUrl(url, window);
 }
 
-void TimelineHost::cloneSprite(Clip& source, const std::string& name, int depth) {
-    auto s = static_cast<SpriteClip&>(source).sprite();
-    if (!s || !s->parent() || !s->character()) return;
-    if (depth < 0 || depth > 0xFFFF) return;
+std::shared_ptr<Clip> TimelineHost::cloneSprite(Clip& source, const std::string& name, int depth) {
+    auto s = instanceOf(source);
+    if (!s || !s->parent()) return nullptr;
+    if (depth < 0 || depth > 0xFFFF) return nullptr;
+    // A clip a script made empty has no character: its copy is another empty clip.
     DisplayObject* copy =
-        s->parent()->placeCharacter(s->characterId(), depth + kScriptDepthBase, name);
-    if (!copy) return;
+        s->character()
+            ? s->parent()->placeCharacter(s->characterId(), depth + kScriptDepthBase, name)
+            : s->parent()->placeEmptyClip(depth + kScriptDepthBase, name);
+    if (!copy || copy->kind() != DisplayObject::Kind::Sprite) return nullptr;
     copy->setMatrix(s->matrix());
     copy->setColorTransform(s->colorTransform());
     // Its load event is still queued: the copied handlers hear it.
     copy->setClipActions(s->clipActions());
+    auto& sprite = static_cast<SpriteInstance&>(*copy);
+    if (const Drawing* drawing = s->drawing()) sprite.editDrawing() = *drawing;
+    return clipFor(sprite);
 }
 
 void TimelineHost::removeSprite(Clip& clip) {

@@ -66,7 +66,7 @@ public:
     void trace(const std::string& text) override;
     void command(const std::string& command, const std::string& args) override;
     void openUrl(const std::string& url, const std::string& window) override;
-    void cloneSprite(Clip& source, const std::string& name, int depth) override;
+    std::shared_ptr<Clip> cloneSprite(Clip& source, const std::string& name, int depth) override;
     void removeSprite(Clip& clip) override;
     // Input glue (TimelineInput.cpp): drags follow the Player's pointer.
     void startDrag(Clip& clip, bool lockCenter, std::optional<DragBounds> bounds) override;

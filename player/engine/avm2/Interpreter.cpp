@@ -1,5 +1,7 @@
 // Runs a decoded method body: registers, operand stack, local scope stack, the exception table.
 // Each case stays short; anything longer lives in a Machine function.
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "avm2/Machine.h"
@@ -58,10 +60,81 @@ String escapeXml(const String& s, bool attribute) {
     return out;
 }
 
+// Frames come and go with every call: their registers and stacks reuse the buffers of frames
+// that returned instead of asking the allocator each time. Buffers go back empty, so they hold
+// no values.
+template <typename T>
+class BufferPool {
+public:
+    std::vector<T> take() {
+        if (free_.empty()) return {};
+        std::vector<T> v = std::move(free_.back());
+        free_.pop_back();
+        return v;
+    }
+    void give(std::vector<T>&& v) {
+        v.clear();
+        if (free_.size() < kKept) free_.push_back(std::move(v));
+    }
+
+private:
+    static constexpr size_t kKept = 256;
+    std::vector<std::vector<T>> free_;
+};
+
+thread_local BufferPool<Value> valueBuffers;
+thread_local BufferPool<ScopeEntry> scopeBuffers;
+
+// The operand stack. The verifier holds a body to its max_stack, so pushes stay inside what
+// `reserve` set aside; one that would not grows the stack instead of writing past it.
+class OperandStack {
+public:
+    OperandStack() : values_(valueBuffers.take()) {}
+    ~OperandStack() { valueBuffers.give(std::move(values_)); }
+    OperandStack(const OperandStack&) = delete;
+    OperandStack& operator=(const OperandStack&) = delete;
+    void reserve(size_t n) { values_.resize(std::max<size_t>(n, 1)); }
+    [[gnu::always_inline]] void push_back(Value v) {
+        if (size_ == values_.size()) values_.resize(values_.size() * 2);
+        values_[size_++] = std::move(v);
+    }
+    void pop_back() { --size_; }
+    void clear() { size_ = 0; }
+    void resize(size_t n) { size_ = n; }
+    size_t size() const { return size_; }
+    Value& back() { return values_[size_ - 1]; }
+    Value& operator[](size_t i) { return values_[i]; }
+    const Value* data() const { return values_.data(); }
+    Value* begin() { return values_.data(); }
+    Value* end() { return values_.data() + size_; }
+
+private:
+    std::vector<Value> values_;
+    size_t size_ = 0;
+};
+
+// 32-bit results of int operands stay ints; anything else is a Number.
+Value fromWide(int64_t r) {
+    return r >= INT32_MIN && r <= INT32_MAX ? Value::integer(static_cast<int32_t>(r))
+                                            : Value::number(static_cast<double>(r));
+}
+
 class Frame {
 public:
     Frame(Machine& m, Method* method, const ScopeChain& saved)
-        : m_(m), method_(method), unit_(*method->unit), code_(*method->code), saved_(saved) {}
+        : m_(m),
+          method_(method),
+          unit_(*method->unit),
+          code_(*method->code),
+          saved_(saved),
+          regs_(valueBuffers.take()),
+          scopes_(scopeBuffers.take()) {}
+    ~Frame() {
+        valueBuffers.give(std::move(regs_));
+        scopeBuffers.give(std::move(scopes_));
+    }
+    Frame(const Frame&) = delete;
+    Frame& operator=(const Frame&) = delete;
 
     Value run(const Value& self, std::span<const Value> args, FunctionObject* callee) {
         setUpRegisters(self, args, callee);
@@ -124,15 +197,16 @@ private:
         return false;
     }
 
-    Value pop() {
+    // The hottest paths of the loop: kept inline however large execute() grows.
+    [[gnu::always_inline]] Value pop() {
         Value v = std::move(stack_.back());
         stack_.pop_back();
         return v;
     }
-    void push(Value v) { stack_.push_back(std::move(v)); }
+    [[gnu::always_inline]] void push(Value v) { stack_.push_back(std::move(v)); }
     // The top `n` values, deepest first, as call arguments.
     std::span<const Value> top(uint32_t n) const {
-        return std::span<const Value>(stack_).subspan(stack_.size() - n);
+        return std::span<const Value>(stack_.data() + stack_.size() - n, n);
     }
     void drop(uint32_t n) { stack_.resize(stack_.size() - n); }
 
@@ -244,6 +318,23 @@ private:
         pc_ = target - 1;  // the loop's increment lands on the target
     }
     bool compare(Op op, const Value& a, const Value& b) {
+        if (a.isNumber() && b.isNumber()) {
+            // A NaN makes every one of these false, as the machine's comparison does.
+            const double x = a.asNumber(), y = b.asNumber();
+            switch (op) {
+                case Op::IfLt:
+                case Op::IfNlt:
+                    return x < y;
+                case Op::IfLe:
+                case Op::IfNle:
+                    return x <= y;
+                case Op::IfGt:
+                case Op::IfNgt:
+                    return x > y;
+                default:
+                    return x >= y;
+            }
+        }
         switch (op) {
             case Op::IfLt:
             case Op::IfNlt:
@@ -268,13 +359,36 @@ private:
 
     Value execute();
 
+    // Subtract, multiply and modulo of two ints in place on the stack, when the result is an
+    // int too (not -0); false leaves the stack to the general path.
+    bool intArithmetic(Op op) {
+        Value& left = stack_[stack_.size() - 2];
+        const Value& right = stack_.back();
+        if (!left.isInt() || !right.isInt() || op == Op::Divide) return false;
+        const int64_t a = left.asInt(), b = right.asInt();
+        int64_t r = 0;
+        if (op == Op::Subtract) {
+            r = a - b;
+        } else if (op == Op::Multiply) {
+            r = a * b;
+            if (r == 0 && (a < 0 || b < 0)) return false;
+        } else {
+            if (b == 0) return false;
+            r = a % b;
+            if (r == 0 && a < 0) return false;
+        }
+        stack_.pop_back();
+        left = fromWide(r);
+        return true;
+    }
+
     Machine& m_;
     Method* method_;
     AbcUnit& unit_;
     const MethodCode& code_;
     const ScopeChain& saved_;
     std::vector<Value> regs_;
-    std::vector<Value> stack_;
+    OperandStack stack_;
     std::vector<ScopeEntry> scopes_;
     uint32_t pc_ = 0;
 };
@@ -824,6 +938,12 @@ Value Frame::execute() {
                 push(Value::integer(~m_.toInt32(pop())));
                 break;
             case Op::Add: {
+                if (stack_.back().isInt() && stack_[stack_.size() - 2].isInt()) {
+                    const int64_t b = stack_.back().asInt();
+                    stack_.pop_back();
+                    stack_.back() = fromWide(stack_.back().asInt() + b);
+                    break;
+                }
                 const Value b = pop();
                 const Value a = pop();
                 push(m_.add(a, b));
@@ -833,6 +953,7 @@ Value Frame::execute() {
             case Op::Multiply:
             case Op::Divide:
             case Op::Modulo: {
+                if (intArithmetic(i.op)) break;
                 const Value b = pop();
                 const Value a = pop();
                 const double x = m_.toNumber(a);

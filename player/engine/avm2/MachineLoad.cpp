@@ -422,24 +422,3 @@ ClassObject* Machine::newClass(AbcUnit& unit, uint32_t index, const Value& baseV
 }
 
 }  // namespace swf::avm2
-
-namespace swf::avm2 {
-
-// Vector.<T> is not built yet: a type naming it is treated as untyped, and making one says so.
-ClassObject* Machine::vectorClassOf(ClassObject*) {
-    notSupported("Vector");
-    return nullptr;
-}
-
-ClassObject* Machine::applyType(const Value& factory, std::span<const Value> args) {
-    auto* generic = factory.isObject() ? dynamic_cast<ClassObject*>(factory.asObject()) : nullptr;
-    if (!generic || !generic->isVectorGeneric)
-        throwError(ErrorType::TypeError, 1127,
-                   "Type application attempted on a non-parameterized type.");
-    if (args.size() != 1)
-        throwError(ErrorType::TypeError, 1128, "Incorrect number of type parameters.");
-    notSupported("Vector");
-    throwError(ErrorType::TypeError, 1127, "Vector is not supported yet.");
-}
-
-}  // namespace swf::avm2

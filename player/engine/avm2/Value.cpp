@@ -4,17 +4,6 @@
 
 namespace swf::avm2 {
 
-Value Value::number(double d) {
-    if (d >= -2147483648.0 && d <= 2147483647.0) {
-        const auto i = static_cast<int32_t>(d);
-        // -0 stays a Number: it prints as "0" but 1/-0 is -Infinity.
-        if (i == d && !(i == 0 && std::signbit(d))) return integer(i);
-    }
-    Value v(Kind::Number);
-    v.number_ = d;
-    return v;
-}
-
 Value Value::string(std::string_view utf8) {
     return string(fromUtf8(utf8));
 }

@@ -3,6 +3,7 @@
 // one, so integer code stays integer), a String (UTF-16, shared and immutable) or an object.
 // Namespaces, functions, classes and arrays are objects. Objects are owned by the Heap; a Value
 // only points at one.
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -31,8 +32,18 @@ public:
         v.int_ = i;
         return v;
     }
-    // A number; integral values in the int range are kept as ints.
-    static Value number(double d);
+    // A number; integral values in the int range are kept as ints. Inline: every arithmetic
+    // result passes here.
+    static Value number(double d) {
+        if (d >= -2147483648.0 && d <= 2147483647.0) {
+            const auto i = static_cast<int32_t>(d);
+            // -0 stays a Number: it prints as "0" but 1/-0 is -Infinity.
+            if (i == d && !(i == 0 && std::signbit(d))) return integer(i);
+        }
+        Value v(Kind::Number);
+        v.number_ = d;
+        return v;
+    }
     static Value string(StringRef s) {
         Value v(Kind::String);
         v.string_ = std::move(s);

@@ -6,15 +6,10 @@
 
 #include "format/ShapeReader.h"
 #include "format/TextReader.h"
+#include "model/Limits.h"
 #include "model/MovieError.h"
 
 namespace swf {
-namespace {
-
-// A text can ask for more glyphs than it has bytes (zero-bit entries); beyond these it stops.
-constexpr size_t kMaxGlyphsPerText = 65536;
-
-}  // namespace
 
 StaticText readStaticText(BitReader& r, bool text2) {
     StaticText text;
@@ -48,7 +43,7 @@ StaticText readStaticText(BitReader& r, bool text2) {
         for (size_t i = 0; i < count; ++i) {
             const uint32_t index = r.ub(glyphBits);
             const int32_t advance = r.sb(advanceBits);
-            if (hasFont && ++glyphs <= kMaxGlyphsPerText) {
+            if (hasFont && ++glyphs <= limits::kTextGlyphs) {
                 TextGlyph g = style;
                 g.index = index;
                 text.glyphs.push_back(g);
@@ -57,9 +52,9 @@ StaticText readStaticText(BitReader& r, bool text2) {
         }
         r.align();
     }
-    if (glyphs > kMaxGlyphsPerText)
-        std::cerr << "swf: text " << text.id << " is drawn up to the limit of " << kMaxGlyphsPerText
-                  << " glyphs\n";
+    if (glyphs > limits::kTextGlyphs)
+        std::cerr << "swf: text " << text.id << " is drawn up to the limit of "
+                  << limits::kTextGlyphs << " glyphs\n";
     return text;
 }
 

@@ -27,6 +27,17 @@ inline constexpr size_t kTimelineRecords = 1'000'000;
 inline constexpr size_t kShapeEdges = 200'000;
 inline constexpr size_t kMovieEdges = 2'000'000;
 
+// Glyphs of one static text (a record can ask for more than the tag has bytes), and the outline
+// points they add up to when laid out. A page of text has a few thousand glyphs of a few dozen
+// points each; the limits leave room for a dense one of a detailed font.
+inline constexpr size_t kTextGlyphs = 65'536;
+inline constexpr size_t kTextOutlinePoints = 4'000'000;
+
+// Frame scripts queued at once: each goto queues its frame's scripts to run after the script that
+// jumped, so a loop of jumps between scripted frames would queue without end. A frame of a real
+// movie queues a handful.
+inline constexpr size_t kQueuedScripts = 65'536;
+
 // Display objects alive at once on the stage, and how deep timelines may sit in each other.
 inline constexpr size_t kDisplayObjects = 200'000;
 inline constexpr int kNesting = 64;

@@ -1,16 +1,14 @@
 // Static text laid out with the fonts its ids name at the time it is drawn.
+#include <string>
+
+#include "model/Limits.h"
 #include "model/Text.h"
 
 namespace swf {
-namespace {
 
-// A text asking for more outline points than this stops adding glyphs.
-constexpr size_t kMaxPointsPerText = 4'000'000;
-
-}  // namespace
-
-std::vector<TextRun> layoutStaticText(const StaticText& text, const FontLookup& fonts) {
-    std::vector<TextRun> runs;
+StaticTextLayout layoutStaticText(const StaticText& text, const FontLookup& fonts) {
+    StaticTextLayout out;
+    auto& runs = out.runs;
     size_t points = 0;
     uint16_t lastId = 0;
     const Font* font = nullptr;
@@ -21,9 +19,16 @@ std::vector<TextRun> layoutStaticText(const StaticText& text, const FontLookup& 
             lastId = g.fontId;
             looked = true;
         }
-        if (!font || g.index >= font->glyphs.size() || points > kMaxPointsPerText) continue;
+        if (!font || g.index >= font->glyphs.size()) continue;
         const Path& outline = font->glyphs[g.index];
         if (outline.empty()) continue;
+        // Past the limit the text stops: later glyphs that would still fit are left out too,
+        // so what shows is the text's beginning.
+        if (out.glyphsOverLimit > 0 ||
+            points + outline.points().size() > limits::kTextOutlinePoints) {
+            ++out.glyphsOverLimit;
+            continue;
+        }
         if (runs.empty() || !(runs.back().color == g.color)) {
             runs.push_back({Path{}, g.color});
             runs.back().path.fillRule = FillRule::NonZero;
@@ -33,7 +38,10 @@ std::vector<TextRun> layoutStaticText(const StaticText& text, const FontLookup& 
                    Matrix::translation(g.x, g.y) * Matrix::scaling(scale, scale));
         points += outline.points().size();
     }
-    return runs;
+    if (out.glyphsOverLimit > 0)
+        out.limitMessage = "text " + std::to_string(text.id) + " is drawn up to the limit of " +
+                           std::to_string(limits::kTextOutlinePoints) + " outline points";
+    return out;
 }
 
 }  // namespace swf

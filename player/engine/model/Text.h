@@ -74,9 +74,18 @@ struct StaticText {
     mutable std::shared_ptr<Cache> cache;
 };
 
-// Lays the glyphs out with the fonts `fonts` gives: one path per colour run, in the text's space.
-// Glyphs whose font is missing or lacks the glyph are left out.
-std::vector<TextRun> layoutStaticText(const StaticText& text, const FontLookup& fonts);
+// Static text laid out: one path per colour run, in the text's space.
+struct StaticTextLayout {
+    std::vector<TextRun> runs;
+    // Glyphs left out once the outline points reached limits::kTextOutlinePoints, and the line
+    // that says so ("text N is drawn up to the limit of ..."); empty within the limit.
+    size_t glyphsOverLimit = 0;
+    std::string limitMessage;
+};
+
+// Lays the glyphs out with the fonts `fonts` gives. Glyphs whose font is missing or lacks the
+// glyph are left out, and so is every glyph from the one that would pass the outline-point limit.
+StaticTextLayout layoutStaticText(const StaticText& text, const FontLookup& fonts);
 
 enum class TextAlign : uint8_t { Left, Right, Center, Justify };
 

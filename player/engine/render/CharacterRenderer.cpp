@@ -20,7 +20,7 @@ FillStyle solid(Rgba color) {
 }
 
 // Laid out again only when an id names another font than the last layout used.
-const std::vector<TextRun>& staticTextRuns(const StaticText& text, const TimelineContext& context) {
+const std::vector<TextRun>& staticTextRuns(const StaticText& text, TimelineContext& context) {
     std::vector<const Font*> fonts;
     fonts.reserve(text.fontIds.size());
     for (uint16_t id : text.fontIds) {
@@ -29,11 +29,13 @@ const std::vector<TextRun>& staticTextRuns(const StaticText& text, const Timelin
     }
     if (!text.cache || text.cache->fonts != fonts) {
         auto cache = std::make_shared<StaticText::Cache>();
-        cache->runs = layoutStaticText(text, [&](uint16_t id) -> const Font* {
+        StaticTextLayout layout = layoutStaticText(text, [&](uint16_t id) -> const Font* {
             for (size_t i = 0; i < text.fontIds.size(); ++i)
                 if (text.fontIds[i] == id) return fonts[i];
             return nullptr;
         });
+        if (!layout.limitMessage.empty()) context.reportLimit(layout.limitMessage);
+        cache->runs = std::move(layout.runs);
         cache->fonts = std::move(fonts);
         text.cache = std::move(cache);
     }

@@ -23,13 +23,16 @@ public:
         : renderer_(renderer), stageToDevice_(stageToDevice), area_(area) {}
 
     void children(const SpriteInstance& sprite, const Matrix& m, const ColorTransform& cx) {
+        if (const Drawing* drawing = sprite.drawing(); drawing && !drawing->empty())
+            drawShape(drawing->shape(), renderer_, m, cx, maskMode_, stageToDevice_,
+                      sprite.context());
         std::vector<int> openMasks;  // clip depths of the masks in force, innermost last
         for (const auto& [depth, child] : sprite.children()) {
             while (!openMasks.empty() && depth > openMasks.back()) {
                 renderer_.popMask();
                 openMasks.pop_back();
             }
-            if (!child->visible()) continue;
+            if (!child->visible() || child->isScriptMask()) continue;
             const Matrix childMatrix = m * child->matrix();
             if (child->clipDepth() > 0) {
                 // A mask inside a mask's own content only adds to its shape.
@@ -40,6 +43,16 @@ public:
                 maskMode_ = false;
                 renderer_.endMask();
                 openMasks.push_back(child->clipDepth());
+                continue;
+            }
+            if (auto mask = child->scriptMask(); mask && !maskMode_) {
+                renderer_.beginMask();
+                maskMode_ = true;
+                object(*mask, stageToDevice_ * mask->stageMatrix(), cx);
+                maskMode_ = false;
+                renderer_.endMask();
+                object(*child, childMatrix, cx * child->colorTransform());
+                renderer_.popMask();
                 continue;
             }
             object(*child, childMatrix, cx * child->colorTransform());

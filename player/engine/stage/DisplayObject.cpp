@@ -129,6 +129,31 @@ Matrix DisplayObject::stageMatrix() const {
     return m;
 }
 
+std::shared_ptr<DisplayObject> DisplayObject::scriptMask() const {
+    auto mask = scriptMask_.lock();
+    return mask && !mask->removed() ? mask : nullptr;
+}
+
+void DisplayObject::setScriptMask(const std::shared_ptr<DisplayObject>& mask) {
+    if (auto old = scriptMask_.lock(); old && old->masking_.lock().get() == this)
+        old->masking_.reset();
+    scriptMask_ = mask;
+    if (mask) {
+        // A mask serves one object at a time: the one it served before shows whole again.
+        if (auto before = mask->masking_.lock(); before && before.get() != this)
+            before->scriptMask_.reset();
+        mask->masking_ = weak_from_this();
+    }
+    // The mask stops showing and cuts this object: no area says that in short.
+    context_.dirty.addAll();
+    markChanged();
+}
+
+bool DisplayObject::isScriptMask() const {
+    auto target = masking_.lock();
+    return target && !target->removed() && target->scriptMask_.lock().get() == this;
+}
+
 void DisplayObject::setX(double pixels) {
     Matrix m = matrix_;
     m.tx = std::round(pixels * 20.0);

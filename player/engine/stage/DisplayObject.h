@@ -66,6 +66,13 @@ public:
     // This object's coordinates to the stage's (twips): its matrix after its parents'.
     Matrix stageMatrix() const;
 
+    // The object a script made this one's mask (setMask): this shows only where the mask draws.
+    // The mask is drawn for that only, not in its own place. Null when there is none.
+    std::shared_ptr<DisplayObject> scriptMask() const;
+    void setScriptMask(const std::shared_ptr<DisplayObject>& mask);
+    // This object serves a script as another one's mask.
+    bool isScriptMask() const;
+
     // Script properties, in the units scripts use: pixels, percent and degrees.
     double x() const { return matrix_.tx / 20.0; }
     void setX(double pixels);
@@ -130,6 +137,8 @@ private:
     bool dirtyPending_ = false;
     std::span<const ClipAction> clipActions_;
     uint32_t clipEvents_ = 0;
+    std::weak_ptr<DisplayObject> scriptMask_;
+    std::weak_ptr<DisplayObject> masking_;  // whom this one masks
 };
 
 }  // namespace swf

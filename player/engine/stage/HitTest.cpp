@@ -81,7 +81,11 @@ bool objectContains(const DisplayObject& object, const Matrix& toStage, Point st
     if (const auto* button = dynamic_cast<const ButtonInstance*>(&object))
         return button->hitTest(stagePoint, toStage);
     if (object.kind() == DisplayObject::Kind::Sprite) {
-        for (const auto& [depth, child] : static_cast<const SpriteInstance&>(object).children())
+        const auto& sprite = static_cast<const SpriteInstance&>(object);
+        if (const Drawing* drawing = sprite.drawing();
+            drawing && shapeContains(drawing->shape(), toStage, stagePoint))
+            return true;
+        for (const auto& [depth, child] : sprite.children())
             if (child->visible() && child->clipDepth() == 0 &&
                 objectContains(*child, toStage * child->matrix(), stagePoint, nesting + 1))
                 return true;

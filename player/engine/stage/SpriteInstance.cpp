@@ -77,24 +77,27 @@ SpriteInstance::~SpriteInstance() {
     }
 }
 
-void SpriteInstance::enterFrame(int frame) {
+size_t SpriteInstance::enterFrame(int frame) {
     if (!parent() && !character()) context_.dictionaryFrame = frame;
-    for (const DisplayTag& tag : timeline_.frames[static_cast<size_t>(frame)].displayTags)
-        applyDisplayTag(tag);
+    const auto& tags = timeline_.frames[static_cast<size_t>(frame)].displayTags;
+    for (const DisplayTag& tag : tags) applyDisplayTag(tag);
+    return 1 + tags.size();
 }
 
-void SpriteInstance::gotoFrame(int frame) {
+size_t SpriteInstance::gotoFrame(int frame) {
     frame = std::clamp(frame, 0, frameCount() - 1);
-    if (frame == currentFrame_) return;
+    if (frame == currentFrame_) return 0;
     const bool continuous = frame == currentFrame_ + 1;
+    size_t steps = 0;
     if (frame > currentFrame_) {
-        for (int f = currentFrame_ + 1; f <= frame; ++f) enterFrame(f);
+        for (int f = currentFrame_ + 1; f <= frame; ++f) steps += enterFrame(f);
     } else if (frame < currentFrame_) {
-        rebuildTo(frame);
+        steps = rebuildTo(frame);
     }
     currentFrame_ = frame;
     queueScripts(frame);
     if (context_.sound) context_.sound->frameShown(*this, frame, continuous);
+    return steps;
 }
 
 void SpriteInstance::stop() {
@@ -109,14 +112,16 @@ bool SpriteInstance::gotoLabel(std::string_view label) {
     return true;
 }
 
-void SpriteInstance::nextFrame() {
-    if (currentFrame_ + 1 < frameCount()) gotoFrame(currentFrame_ + 1);
+size_t SpriteInstance::nextFrame() {
+    const size_t steps = currentFrame_ + 1 < frameCount() ? gotoFrame(currentFrame_ + 1) : 0;
     stop();
+    return steps;
 }
 
-void SpriteInstance::prevFrame() {
-    if (currentFrame_ > 0) gotoFrame(currentFrame_ - 1);
+size_t SpriteInstance::prevFrame() {
+    const size_t steps = currentFrame_ > 0 ? gotoFrame(currentFrame_ - 1) : 0;
     stop();
+    return steps;
 }
 
 void SpriteInstance::advance() {
@@ -209,6 +214,36 @@ DisplayObject* SpriteInstance::placeObject(std::shared_ptr<DisplayObject> object
     return raw;
 }
 
+SpriteInstance* SpriteInstance::placeEmptyClip(int depth, std::string name) {
+    // One empty frame, shared by every empty clip: clips made by scripts have no character.
+    static const TimelineDef kEmpty = [] {
+        TimelineDef t;
+        t.declaredFrameCount = 1;
+        t.frames.emplace_back();
+        return t;
+    }();
+    if (context_.liveObjects >= TimelineContext::kMaxLiveObjects) {
+        context_.reportLimit("display objects reach the limit of " +
+                             std::to_string(TimelineContext::kMaxLiveObjects) +
+                             "; further ones are left out");
+        return nullptr;
+    }
+    if (nesting_ + 1 >= TimelineContext::kMaxNesting) return nullptr;
+    auto child = std::make_shared<SpriteInstance>(nullptr, kEmpty, context_, nesting_ + 1);
+    child->setName(std::move(name));
+    SpriteInstance* raw = child.get();
+    attach(std::move(child), depth);
+    return raw;
+}
+
+Drawing& SpriteInstance::editDrawing() {
+    // Before the change: the area it covered now is redrawn, and the area after is measured
+    // when the round's changes are collected.
+    invalidate();
+    if (!drawing_) drawing_ = std::make_unique<Drawing>();
+    return *drawing_;
+}
+
 void SpriteInstance::removeChild(int depth) {
     detach(depth);
 }
@@ -238,13 +273,29 @@ void SpriteInstance::swapDepths(int from, int to) {
 
 Bounds SpriteInstance::localBounds() const {
     Bounds b;
+    if (drawing_) b.add(drawing_->bounds());
     for (const auto& [depth, child] : children_) b.add(child->boundsInParent());
     return b;
 }
 
 Bounds SpriteInstance::drawnBounds() const {
     Bounds b;
+    if (drawing_) b.add(drawing_->bounds());
     for (const auto& [depth, child] : children_) b.add(child->matrix().apply(child->drawnBounds()));
+    return b;
+}
+
+Bounds SpriteInstance::localRect() const {
+    Bounds b;
+    if (drawing_) b.add(drawing_->rect());
+    for (const auto& [depth, child] : children_) {
+        if (child->kind() == Kind::Sprite)
+            b.add(child->matrix().apply(static_cast<const SpriteInstance&>(*child).localRect()));
+        else if (child->kind() == Kind::Shape && child->character()->shape)
+            b.add(child->matrix().apply(shapeRect(*child->character()->shape)));
+        else
+            b.add(child->boundsInParent());
+    }
     return b;
 }
 
@@ -281,11 +332,14 @@ void SpriteInstance::applyPlace(const PlaceObject& p) {
     attach(std::move(child), p.depth);
 }
 
-void SpriteInstance::rebuildTo(int frame) {
+size_t SpriteInstance::rebuildTo(int frame) {
     if (!parent() && !character()) context_.dictionaryFrame = frame;
     std::map<int, PlacedState> wanted;
+    size_t steps = 0;
     for (int f = 0; f <= frame; ++f) {
-        for (const DisplayTag& tag : timeline_.frames[static_cast<size_t>(f)].displayTags) {
+        const auto& tags = timeline_.frames[static_cast<size_t>(f)].displayTags;
+        steps += 1 + tags.size();
+        for (const DisplayTag& tag : tags) {
             if (const auto* remove = std::get_if<RemoveObject>(&tag)) {
                 wanted.erase(remove->depth);
                 continue;
@@ -321,6 +375,7 @@ void SpriteInstance::rebuildTo(int frame) {
         applyFields(s, *child);
         attach(std::move(child), depth);
     }
+    return steps + children_.size();
 }
 
 bool SpriteInstance::hasAncestorTimeline(const TimelineDef& def) const {
@@ -444,6 +499,11 @@ void SpriteInstance::queueUnload(const std::shared_ptr<SpriteInstance>& clip, in
 void SpriteInstance::queueScripts(int frame) {
     const FrameDef& f = timeline_.frames[static_cast<size_t>(frame)];
     if (f.actions.empty() && f.initActions.empty()) return;
+    if (context_.scripts.size() >= limits::kQueuedScripts) {
+        context_.reportLimit("frame scripts waiting to run reach the limit of " +
+                             std::to_string(limits::kQueuedScripts) + "; later ones are left out");
+        return;
+    }
     auto self = std::static_pointer_cast<SpriteInstance>(shared_from_this());
     for (const auto& init : f.initActions) {
         if (!context_.initActionsRun.insert(init.spriteId).second) continue;

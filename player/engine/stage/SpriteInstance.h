@@ -14,6 +14,7 @@
 #include "model/Limits.h"
 #include "stage/DirtyArea.h"
 #include "stage/DisplayObject.h"
+#include "stage/Drawing.h"
 
 namespace swf {
 
@@ -87,14 +88,24 @@ public:
     void setLoop(bool loop) { loop_ = loop; }
 
     // Shows `frame` (0-based, clamped): its display list as the tags of frames 1..frame build it,
-    // and queues that frame's scripts. Going to the current frame does nothing.
-    void gotoFrame(int frame);
-    void gotoAndPlay(int frame) { gotoFrame(frame), play(); }
-    void gotoAndStop(int frame) { gotoFrame(frame), stop(); }
+    // and queues that frame's scripts. Going to the current frame does nothing. Returns the
+    // frames and display tags walked on the way, what the seek cost: going back rebuilds from
+    // the first frame, going forward applies every frame in between.
+    size_t gotoFrame(int frame);
+    size_t gotoAndPlay(int frame) {
+        const size_t steps = gotoFrame(frame);
+        play();
+        return steps;
+    }
+    size_t gotoAndStop(int frame) {
+        const size_t steps = gotoFrame(frame);
+        stop();
+        return steps;
+    }
     // Returns false when no frame carries the label.
     bool gotoLabel(std::string_view label);
-    void nextFrame();  // one frame on, and stop
-    void prevFrame();  // one frame back, and stop
+    size_t nextFrame();  // one frame on, and stop
+    size_t prevFrame();  // one frame back, and stop
 
     // One tick: this timeline moves on if playing, then the children that were already there.
     void advance();
@@ -115,12 +126,21 @@ public:
     // Places an object made elsewhere (a script's text field) at `depth`, replacing what is
     // there; null when the display object limit is reached.
     DisplayObject* placeObject(std::shared_ptr<DisplayObject> object, int depth, std::string name);
+    // An empty clip of one frame (createEmptyMovieClip), placed like placeCharacter.
+    SpriteInstance* placeEmptyClip(int depth, std::string name);
     void removeChild(int depth);
     // Moves the child at `from` to `to` (swapping with what is there).
     void swapDepths(int from, int to);
 
     Bounds localBounds() const override;
     Bounds drawnBounds() const override;
+    // The same box without the width of strokes (getRect).
+    Bounds localRect() const;
+
+    // What scripts drew into this clip, drawn beneath its children; null before any drawing.
+    const Drawing* drawing() const { return drawing_.get(); }
+    // The drawing to change: the clip counts as changed.
+    Drawing& editDrawing();
 
     // A clip with button-like handlers follows the pointer through these states too.
     ButtonState pointerState() const { return pointerState_; }
@@ -132,10 +152,11 @@ public:
     void setDropTarget(std::weak_ptr<SpriteInstance> target) { dropTarget_ = std::move(target); }
 
 private:
-    void enterFrame(int frame);
+    // Each returns the frames and display tags it walked.
+    size_t enterFrame(int frame);
     void applyDisplayTag(const DisplayTag& tag);
     void applyPlace(const PlaceObject& p);
-    void rebuildTo(int frame);
+    size_t rebuildTo(int frame);
     std::shared_ptr<DisplayObject> instantiate(uint16_t characterId);
     void attach(std::shared_ptr<DisplayObject> child, int depth);
     void detach(int depth);
@@ -153,6 +174,7 @@ private:
     ButtonState pointerState_ = ButtonState::Idle;
     std::weak_ptr<SpriteInstance> dropTarget_;
     std::map<int, std::shared_ptr<DisplayObject>> children_;
+    std::unique_ptr<Drawing> drawing_;
 };
 
 }  // namespace swf

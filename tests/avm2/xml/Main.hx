@@ -48,6 +48,22 @@ class Main {
         } catch (e:Dynamic) {
             out(e.errorID);
         }
+        // A node inside itself, and a tree nested deeper than the player walks: both refused.
+        try {
+            x.item[0].appendChild(x);
+        } catch (e:Dynamic) {
+            out(e.errorID);
+        }
+        var deep:Dynamic = untyped __new__(XML, "<d/>");
+        try {
+            for (i in 0...600) {
+                var next:Dynamic = untyped __new__(XML, "<d/>");
+                next.appendChild(deep);
+                deep = next;
+            }
+        } catch (e:Dynamic) {
+            out(e.errorID);
+        }
         var list:Dynamic = untyped __global__["XMLList"]("<p>1</p><p>2</p>");
         out(list.length());
         out(list.toXMLString());

@@ -20,6 +20,13 @@ void Interpreter::installBuiltins() {
     builtins::installNumberBooleanMath(*this);
     builtins::installDate(*this);
     builtins::installMovieClip(*this);
+    builtins::installMovieClipDepths(*this);
+    builtins::installMovieClipGeometry(*this);
+    builtins::installDrawing(*this);
+    builtins::installGeomPointRectangle(*this);
+    builtins::installGeomMatrix(*this);
+    builtins::installGeomTransform(*this);
+    builtins::installColor(*this);
     builtins::installTimers(*this);
     builtins::installSound(*this);
     builtins::installTextFormat(*this);

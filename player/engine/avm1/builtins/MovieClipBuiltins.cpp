@@ -1,7 +1,7 @@
-// MovieClip.prototype: the timeline methods that map onto the host's clip interface.
-// attachMovie, createEmptyMovieClip and the drawing methods are not here yet: scripts find them
-// undefined. getBytesLoaded and getBytesTotal count the movie file's bytes, which the timeline
-// host knows: it adds them.
+// MovieClip.prototype: the timeline methods that map onto the host's clip interface. Depths and
+// clips made by scripts are in MovieClipDepths.cpp, geometry in MovieClipGeometry.cpp, the
+// drawing methods in DrawingBuiltins.cpp. getBytesLoaded and getBytesTotal count the movie
+// file's bytes, which the timeline host knows: it adds them.
 #include <cmath>
 
 #include "avm1/builtins/Builtins.h"
@@ -60,13 +60,6 @@ void installMovieClip(Interpreter& vm) {
            }));
     method(vm, proto, "prevFrame", onClip([](Interpreter&, Clip& c, std::span<const Value>) {
                c.prevFrame();
-               return Value();
-           }));
-    method(vm, proto, "duplicateMovieClip",
-           onClip([](Interpreter& vm, Clip& c, std::span<const Value> args) {
-               const double depth = vm.toNumber(arg(args, 1));
-               if (std::isfinite(depth))
-                   vm.host().cloneSprite(c, vm.toString(arg(args, 0)), toInt32(depth));
                return Value();
            }));
     method(vm, proto, "removeMovieClip",

@@ -287,7 +287,6 @@ void installMethods(Interpreter& vm, const ObjectPtr& proto) {
                    begin = index(vm, args[0], n);
                    end = std::max(begin, index(vm, args[1], n));
                }
-               if (begin == end && n > 0 && args.size() == 1) begin = end = std::min(begin, n);
                return fromTextFormat(vm, f.formatOf(begin, end));
            }));
     // setTextFormat(format), (index, format) or (begin, end, format)

@@ -3,13 +3,13 @@
 #include <cmath>
 
 #include "avm2/builtins/ArrayObject.h"
+#include "avm2/builtins/ArraySort.h"
 #include "avm2/builtins/Builtins.h"
 
 namespace swf::avm2 {
 namespace {
 
-constexpr uint32_t kCaseInsensitive = 1, kDescending = 2, kUniqueSort = 4, kReturnIndexedArray = 8,
-                   kNumeric = 16;
+using namespace sort_options;
 
 ArrayObject& self(Machine& m, const Value& v) {
     auto* a = v.isObject() ? dynamic_cast<ArrayObject*>(v.asObject()) : nullptr;
@@ -62,61 +62,62 @@ void each(Machine& m, const Value& array, std::span<const Value> args, Visit vis
     }
 }
 
-int compareValues(Machine& m, const Value& a, const Value& b, uint32_t options,
-                  const Value& compareFunction) {
-    // undefined sorts after everything else.
-    if (a.isUndefined() || b.isUndefined())
-        return a.isUndefined() == b.isUndefined() ? 0 : a.isUndefined() ? 1 : -1;
-    if (!compareFunction.isNullish()) {
-        const Value args[] = {a, b};
-        const double r = m.toNumber(m.call(compareFunction, Value::null(), args));
-        return r < 0 ? -1 : r > 0 ? 1 : 0;
+// Puts the array in `order`, or answers what the flags ask for instead: the sorted indices, or
+// 0 when UNIQUESORT found two equal elements.
+Value applyOrder(Machine& m, const Value& array, const std::optional<std::vector<size_t>>& order,
+                 uint32_t options) {
+    if (!order) return Value::integer(0);
+    ArrayObject& a = self(m, array);
+    if (options & kReturnIndexedArray) {
+        std::vector<Value> indices;
+        for (size_t i : *order) indices.push_back(Value::integer(static_cast<int32_t>(i)));
+        return Value::object(m.newArray(std::move(indices)));
     }
-    int r = 0;
-    if (options & kNumeric) {
-        const double x = m.toNumber(a), y = m.toNumber(b);
-        r = x < y ? -1 : x > y ? 1 : 0;
-    } else {
-        String x = *m.toString(a), y = *m.toString(b);
-        if (options & kCaseInsensitive) {
-            for (auto& c : x)
-                if (c < 128) c = static_cast<char16_t>(std::tolower(c));
-            for (auto& c : y)
-                if (c < 128) c = static_cast<char16_t>(std::tolower(c));
-        }
-        r = x < y ? -1 : x > y ? 1 : 0;
-    }
-    return (options & kDescending) ? -r : r;
+    const std::vector<Value> items = a.items;
+    for (size_t i = 0; i < order->size() && i < a.items.size(); ++i)
+        a.items[i] = items[(*order)[i]];
+    return array;
 }
 
 Value sort(Machine& m, const Value& array, std::span<const Value> args) {
-    ArrayObject& a = self(m, array);
-    Value compareFunction;
-    uint32_t options = 0;
-    for (const auto& v : args) {
-        if (v.isObject() && dynamic_cast<FunctionObject*>(v.asObject()))
-            compareFunction = v;
-        else if (v.isNumber())
-            options = m.toUint32(v);
+    const SortKey key = sortKeyFromArguments(m, args);
+    std::vector<std::vector<Value>> rows;
+    for (const Value& item : self(m, array).items) rows.push_back({item});
+    return applyOrder(m, array, sortedOrder(m, rows, {key}), key.options);
+}
+
+// sortOn(names, options): by one field or several (an array of names), each with its own flags
+// when `options` is an array too.
+Value sortOn(Machine& m, const Value& array, std::span<const Value> args) {
+    std::vector<String> fields;
+    if (auto* list =
+            arg(args, 0).isObject() ? dynamic_cast<ArrayObject*>(args[0].asObject()) : nullptr) {
+        for (const Value& v : list->items) fields.push_back(*m.toString(v));
+    } else {
+        fields.push_back(*m.toString(arg(args, 0)));
     }
-    std::vector<size_t> order(a.items.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    const std::vector<Value> items = a.items;
-    std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y) {
-        return compareValues(m, items[x], items[y], options, compareFunction) < 0;
-    });
-    if (options & kUniqueSort)
-        for (size_t i = 1; i < order.size(); ++i)
-            if (compareValues(m, items[order[i - 1]], items[order[i]], options, compareFunction) ==
-                0)
-                return Value::integer(0);
-    if (options & kReturnIndexedArray) {
-        std::vector<Value> indices;
-        for (size_t i : order) indices.push_back(Value::integer(static_cast<int32_t>(i)));
-        return Value::object(m.newArray(std::move(indices)));
+    std::vector<SortKey> keys(fields.size());
+    const Value options = arg(args, 1);
+    if (auto* list =
+            options.isObject() ? dynamic_cast<ArrayObject*>(options.asObject()) : nullptr) {
+        for (size_t k = 0; k < keys.size() && k < list->items.size(); ++k)
+            keys[k].options = m.toUint32(list->items[k]);
+    } else {
+        for (auto& key : keys) key.options = options.isUndefined() ? 0 : m.toUint32(options);
     }
-    for (size_t i = 0; i < order.size(); ++i) a.items[i] = items[order[i]];
-    return array;
+    std::vector<std::vector<Value>> rows;
+    for (const Value& item : self(m, array).items) {
+        std::vector<Value> row;
+        for (const String& field : fields)
+            row.push_back(item.isNullish()
+                              ? Value()
+                              : m.getProperty(item, Name::publicName(m.names().atom(field))));
+        rows.push_back(std::move(row));
+    }
+    uint32_t combined = 0;
+    for (const auto& key : keys) combined |= key.options;
+    // Descending order only flips each key; the result flags apply to the whole sort.
+    return applyOrder(m, array, sortedOrder(m, rows, keys), combined);
 }
 
 }  // namespace
@@ -275,6 +276,7 @@ void installArrayClass(Machine& m) {
         },
         1);
     m.addMethod(array, "sort", sort);
+    m.addMethod(array, "sortOn", sortOn, 2);
     m.addMethod(
         array, "forEach",
         [](Machine& m, const Value& v, std::span<const Value> args) {

@@ -22,6 +22,7 @@ void installQNameClass(Machine& m);
 void installProxyClass(Machine& m);
 void installDictionaryClass(Machine& m);
 void installByteArrayClass(Machine& m);
+void installVectorClass(Machine& m);
 void installTimerFunctions(Machine& m);
 void installXmlClasses(Machine& m);
 

@@ -8,6 +8,7 @@
 #include "avm2/builtins/ArrayObject.h"
 #include "avm2/builtins/Builtins.h"
 #include "avm2/builtins/JsonCodec.h"
+#include "avm2/builtins/VectorObject.h"
 
 namespace swf::avm2 {
 namespace {
@@ -125,9 +126,10 @@ private:
         indent_ += gap_;
         std::vector<String> parts;
         bool isArray = false;
-        if (auto* a = dynamic_cast<ArrayObject*>(o)) {
+        const auto* vector = dynamic_cast<VectorObject*>(o);
+        if (auto* a = dynamic_cast<ArrayObject*>(o); a || vector) {
             isArray = true;
-            const std::vector<Value> items = a->items;
+            const std::vector<Value> items = a ? a->items : vector->items;
             for (size_t i = 0; i < items.size(); ++i)
                 parts.push_back(property(value, numberToString(i), items[i]).value_or(u"null"));
         } else {

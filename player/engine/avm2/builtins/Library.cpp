@@ -120,6 +120,7 @@ void installCoreLibrary(Machine& m) {
     installProxyClass(m);
     installDictionaryClass(m);
     installByteArrayClass(m);
+    installVectorClass(m);
     installTimerFunctions(m);
     installXmlClasses(m);
 }

@@ -87,8 +87,13 @@ void copyInto(Machine& m, XmlObject* self, const XmlObject* from) {
 void appendTo(Machine& m, XmlObject* parent, const Value& v) {
     if (!parent->isElement()) return;
     auto adopt = [&](XmlObject* n) {
-        if (n == parent)
-            m.throwError(ErrorType::TypeError, 1118, "Illegal cyclical loop between nodes.");
+        // A node appended inside itself would make the tree a loop.
+        int depth = 0;
+        for (const XmlObject* up = parent; up; up = up->parent, ++depth)
+            if (up == n)
+                m.throwError(ErrorType::TypeError, 1118, "Illegal cyclical loop between nodes.");
+        if (depth + XmlLibrary::heightOf(n) > XmlLibrary::kMaxDepth)
+            m.throwError(ErrorType::MemoryError, 1000, "The system is out of memory.");
         if (n->kind == Kind::Attribute) n = xmlLibrary(m).deepCopy(m, n, nullptr);
         if (n->parent && n->parent != parent) std::erase(n->parent->children, n);
         n->parent = parent;

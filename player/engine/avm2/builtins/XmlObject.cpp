@@ -210,7 +210,8 @@ private:
             a->value = decode(until(quote, 1095, "XML parser failure: Unterminated attribute."));
             e->attributes.push_back(a);
         }
-        if (++depth_ > 512) fail(1090, "XML parser failure: element is malformed.");
+        if (++depth_ > XmlLibrary::kMaxDepth)
+            fail(1090, "XML parser failure: element is malformed.");
         for (;;) {
             if (pos_ >= s_.size())
                 fail(1085, "The element type must be terminated by the matching end-tag.");
@@ -310,6 +311,10 @@ bool XmlObject::interceptSet(Machine& m, const Name& name, const Value& v) {
         });
     }
     if (XmlObject* node = asXml(v); node && node->isElement()) {
+        int depth = 0;
+        for (const XmlObject* up = this; up; up = up->parent) ++depth;
+        if (depth + XmlLibrary::heightOf(node) > XmlLibrary::kMaxDepth)
+            m.throwError(ErrorType::MemoryError, 1000, "The system is out of memory.");
         XmlObject* copy = lib.deepCopy(m, node, this);
         std::replace(children.begin(), children.end(), target, copy);
         return true;
@@ -451,6 +456,12 @@ XmlListObject* XmlLibrary::toXmlList(Machine& m, const Value& v) {
     std::vector<XmlObject*> nodes = parse(m, *m.toString(v));
     for (XmlObject* n : nodes) n->parent = nullptr;
     return newList(m, std::move(nodes));
+}
+
+int XmlLibrary::heightOf(const XmlObject* node) {
+    int height = 0;
+    for (const XmlObject* c : node->children) height = std::max(height, heightOf(c));
+    return height + 1;
 }
 
 XmlObject* XmlLibrary::deepCopy(Machine& m, const XmlObject* node, XmlObject* parent) {

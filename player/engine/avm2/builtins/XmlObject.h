@@ -66,6 +66,11 @@ public:
 
 // What the XML library needs from the machine: its classes and settings (XmlClass.cpp).
 struct XmlLibrary {
+    // How deep a tree may nest: the reader, the writer and the copies walk it recursively, so
+    // markup or a script nesting nodes without end gets an error instead of taking the stack.
+    static constexpr int kMaxDepth = 512;
+    static int heightOf(const XmlObject* node);
+
     ClassObject* xmlClass = nullptr;
     ClassObject* listClass = nullptr;
     XmlSettings settings;
