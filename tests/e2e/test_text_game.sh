@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # A small game played as a user plays it: the arrow key held down moves the player's square
-# (Key.isDown) over three targets, each one caught (hitTest) adds to the score shown in a text
-# field the script made; a click in the name field and a name typed with the keyboard reach the
-# movie's variable, and Enter makes the movie report name, score and position through the
-# shell's exec command.
+# (Key.isDown, drawn with the drawing methods) over three targets attached from the library,
+# each one caught (hitTest) adds to the score shown in a text field the script made; a click in
+# the name field and a name typed with the keyboard reach the movie's variable, and Enter makes
+# the movie report name, score and position through the shell's exec command.
 source "$E2E_LIB"
 start_screen 1024x768
 mkdir -p "$E2E_WORK/temp"

@@ -1,7 +1,7 @@
-// Writes the small game the end-to-end test plays: three targets, a square moved by the arrow
-// keys (Key.isDown) that catches them (hitTest), a score in a text field made by the script and
-// an input field for the player's name bound to a variable. Enter reports "name score x" by
-// running PROGRAM with OUTFILE first (the shell's exec command).
+// Writes the small game the end-to-end test plays: three targets attached from an exported
+// symbol, a square drawn with the drawing methods and moved by the arrow keys (Key.isDown), a
+// score in a text field and an input field for the player's name bound to a variable. Enter
+// reports "name score x" by running PROGRAM with OUTFILE first (the shell's exec command).
 //
 //   make_game_movie OUT.swf PROGRAM OUTFILE
 #include <fstream>
@@ -70,24 +70,27 @@ std::vector<uint8_t> gameMovie(const std::string& program, const std::string& ou
     dot.place(builder::Place::add(1, movie.defineShape(dotShape)));
     dot.showFrame();
     const uint16_t dotId = movie.defineSprite(dot);
-    // The targets and the player's square are placed by the timeline: attachMovie and the
-    // drawing methods are not in the first machine's library yet.
-    builder::ShapeBuilder heroShape;
-    heroShape.rectangle(-200, -200, 400, 400,
-                        heroShape.addFill(builder::FillSpec::solid({0x33, 0x66, 0xcc})));
-    builder::SpriteBuilder hero;
-    hero.place(builder::Place::add(1, movie.defineShape(heroShape)));
-    hero.showFrame();
-    const uint16_t heroId = movie.defineSprite(hero);
-    for (int i = 0; i < 3; ++i)
-        movie.place(builder::Place::add(1 + i, dotId)
-                        .named("t" + std::to_string(i))
-                        .withMatrix(builder::Matrix::translate((80 + 40 * i) * 20, 100 * 20)));
-    movie.place(builder::Place::add(10, heroId)
-                    .named("hero")
-                    .withMatrix(builder::Matrix::translate(40 * 20, 100 * 20)));
+    std::vector<uint8_t> exportBody{1, 0, static_cast<uint8_t>(dotId),
+                                    static_cast<uint8_t>(dotId >> 8)};
+    for (char c : std::string("dot")) exportBody.push_back(static_cast<uint8_t>(c));
+    exportBody.push_back(0);
+    movie.rawTag(56, exportBody);
 
     ActionAssembler a;
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = "t" + std::to_string(i);
+        call(a, "_root", "attachMovie", {"dot", name, i + 1});
+        assign(a, name + "._x", 80 + 40 * i);
+        assign(a, name + "._y", 100);
+    }
+    call(a, "_root", "createEmptyMovieClip", {"hero", 10});
+    call(a, "hero", "beginFill", {0x3366cc});
+    call(a, "hero", "moveTo", {-10, -10});
+    for (auto [x, y] : {std::pair{10, -10}, {10, 10}, {-10, 10}, {-10, -10}})
+        call(a, "hero", "lineTo", {x, y});
+    call(a, "hero", "endFill", {});
+    assign(a, "hero._x", 40);
+    assign(a, "hero._y", 100);
     assign(a, "score", 0);
     call(a, "_root", "createTextField", {"scoreField", 20, 5, 5, 200, 22});
     assign(a, "scoreField.text", "Score: 0");
