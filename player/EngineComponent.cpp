@@ -1,7 +1,9 @@
 #include "EngineComponent.h"
 
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QPainter>
 #include <QRegion>
@@ -17,6 +19,7 @@
 #include "StartupProbe.h"
 #include "avm2/StageHost.h"
 #include "model/MovieError.h"
+#include "qt/DeviceFonts.h"
 #include "qt/QPainterRenderer.h"
 #include "render/DisplayListRenderer.h"
 
@@ -55,8 +58,14 @@ MoviePlayerFactory DefaultMoviePlayerFactory() {
 }
 
 EngineComponent::EngineComponent() : fullRedraw_(probe::FullRedraw()) {
+    swfqt::installDeviceFontMetrics();
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &EngineComponent::Tick);
+    // The caret of the focused field blinks whether or not the movie plays.
+    blink_.setInterval(500);
+    connect(&blink_, &QTimer::timeout, this, [this] {
+        if (player_ && player_->blinkCaret()) RepaintChanges();
+    });
 }
 
 EngineComponent::~EngineComponent() = default;
@@ -172,6 +181,7 @@ void EngineComponent::SetMovie(const QString& path) {
     }
     if (playOnLoad_) player_->start();
     UpdateTimer();
+    blink_.start();
     // The first frame is painted whole.
     player_->takeDirtyArea();
     if (window_) window_->update();
@@ -308,9 +318,14 @@ void EngineComponent::WindowProc(TMessage& message) {
     if (message.Msg == WM_RBUTTONDOWN && menu_ && window_)
         ShowContextMenu(
             window_->mapToGlobal(QPoint(MouseX(message.LParam), MouseY(message.LParam))));
-    if (const auto key = MovieKeyCode(message); key && player_) {
-        const bool changed =
-            message.Msg == WM_KEYUP ? player_->keyRelease(*key) : player_->keyPress(*key);
+    if (const bool key =
+            message.Msg == WM_KEYDOWN || message.Msg == WM_KEYUP || message.Msg == WM_CHAR;
+        key && player_) {
+        bool changed = KeyToMovie(message);
+        if (const auto code = MovieKeyCode(message); code && player_)
+            changed =
+                (message.Msg == WM_KEYUP ? player_->keyRelease(*code) : player_->keyPress(*code)) ||
+                changed;
         if (changed) RepaintChanges();
         UpdateTimer();
         return;
@@ -338,6 +353,23 @@ void EngineComponent::WindowProc(TMessage& message) {
                        : player_->pointerOverButton()         ? Qt::PointingHandCursor
                                                               : Qt::ArrowCursor);
     UpdateTimer();
+}
+
+bool EngineComponent::KeyToMovie(const TMessage& message) {
+    const int code = static_cast<int>(message.WParam);
+    if (message.Msg == WM_CHAR) return player_->typeText(std::u32string(1, char32_t(code)));
+    if (message.Msg == WM_KEYUP) return player_->keyUp(code);
+    bool changed = player_->keyDown(code);
+    // Copy, cut and paste in the focused field go through the system's clipboard.
+    if (!player_ || !player_->keyboard().isDown(swf::key_code::kControl)) return changed;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const auto toClipboard = [&](const std::u32string& text) {
+        if (!text.empty()) clipboard->setText(QString::fromStdU32String(text));
+    };
+    if (code == 'C') toClipboard(player_->selectedText());
+    if (code == 'X') toClipboard(player_->cutSelection()), changed = true;
+    if (code == 'V') changed = player_->typeText(clipboard->text().toStdU32String()) || changed;
+    return changed;
 }
 
 void EngineComponent::ShowContextMenu(QPoint globalPos) {

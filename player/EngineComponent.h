@@ -62,6 +62,8 @@ private:
     void ShowContextMenu(QPoint globalPos);
     // Takes over what scripts set through the Stage and Mouse objects.
     void FollowStageSettings();
+    // A key message for the movie's keyboard and its focused field; true when something changed.
+    bool KeyToMovie(const TMessage& message);
 
     // The sound output outlives the movies it plays.
     std::unique_ptr<swfqt::AudioOutput> audio_;
@@ -83,5 +85,6 @@ private:
     bool fullRedraw_ = false;
     QPointer<QWidget> window_;
     QTimer timer_;
+    QTimer blink_;
     CommandSink sink_;
 };

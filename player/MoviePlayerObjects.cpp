@@ -1,5 +1,6 @@
 #include "MoviePlayerObjects.h"
 
+#include <QInputMethodEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -18,6 +19,8 @@ TMoviePlayer::TMoviePlayer(QWidget* parent, std::span<const uint8_t> controlData
     setMouseTracking(true);
     // The movie takes the keyboard: the window gives the focus to its first such child.
     setFocusPolicy(Qt::StrongFocus);
+    // Text fields take what input methods compose, in any script.
+    setAttribute(Qt::WA_InputMethodEnabled);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
@@ -83,6 +86,13 @@ bool TMoviePlayer::event(QEvent* e) {
                 Guarded([&] { WndProc(message); });
             return true;
         }
+        case QEvent::InputMethod: {
+            auto* im = static_cast<QInputMethodEvent*>(e);
+            std::vector<TMessage> messages;
+            AppendCharMessages(im->commitString(), messages);
+            for (TMessage message : messages) Guarded([&] { WndProc(message); });
+            return true;
+        }
         case QEvent::MouseMove:
             msg = WM_MOUSEMOVE;
             break;
@@ -107,6 +117,11 @@ bool TMoviePlayer::event(QEvent* e) {
     message.LParam = MakeMousePos(pos.x(), pos.y());
     Guarded([&] { WndProc(message); });
     return true;
+}
+
+QVariant TMoviePlayer::inputMethodQuery(Qt::InputMethodQuery query) const {
+    if (query == Qt::ImEnabled) return true;
+    return QWidget::inputMethodQuery(query);
 }
 
 void TMoviePlayer::paintEvent(QPaintEvent* event) {

@@ -1,5 +1,7 @@
 #include "qt/QPainterRenderer.h"
 
+#include "qt/DeviceFonts.h"
+
 #include <QLinearGradient>
 #include <QRadialGradient>
 #include <QRegion>
@@ -157,6 +159,8 @@ QBrush PathCache::brush(const swf::Path& path, const swf::FillStyle& fill,
 
 QPainterRenderer::QPainterRenderer(QPainter& painter, QRect area, Quality quality, PathCache* cache)
     : painter_(&painter), area_(area), cache_(cache) {
+    // Fields lay text out with the metrics of the fonts it is drawn with.
+    installDeviceFontMetrics();
     painter_->save();
     painter_->setRenderHint(QPainter::Antialiasing, quality == Quality::High);
     painter_->setRenderHint(QPainter::SmoothPixmapTransform, quality == Quality::High);

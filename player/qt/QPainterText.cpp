@@ -1,13 +1,12 @@
-// Device text for the QPainter renderer: the file's font name mapped to a font of the system's,
-// lines broken at spaces to the box width, aligned, and clipped to the box.
+// Device text for the QPainter renderer: the file's font name mapped to a font of the system's
+// (DeviceFonts.h), lines broken at spaces to the box width, aligned, and clipped to the box.
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
-#include <string>
-#include <unordered_map>
 
+#include "qt/DeviceFonts.h"
 #include "qt/QPainterRenderer.h"
 
 namespace swfqt {
@@ -16,24 +15,6 @@ namespace {
 // Text is laid out in stage pixels (twips / 20), so that at one device pixel per stage pixel
 // the font is used at its own size.
 constexpr double kTwipsPerPixel = 20.0;
-
-QString lookUpFamily(const std::string& name) {
-    if (name == "_sans") return QStringLiteral("DejaVu Sans");
-    if (name == "_serif") return QStringLiteral("DejaVu Serif");
-    if (name == "_typewriter") return QStringLiteral("DejaVu Sans Mono");
-    const QString family = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-    if (QFontDatabase::families().contains(family, Qt::CaseInsensitive)) return family;
-    return QStringLiteral("DejaVu Sans");
-}
-
-// Listing the system's families costs far more than drawing a line of text, and a movie names
-// few fonts: each name is looked up once. Drawing happens on the GUI thread only.
-QString familyFor(const std::string& name) {
-    static std::unordered_map<std::string, QString> known;
-    auto it = known.find(name);
-    if (it == known.end()) it = known.emplace(name, lookUpFamily(name)).first;
-    return it->second;
-}
 
 // Greedy breaking at spaces; a word wider than the whole line breaks between characters.
 QStringList wrapParagraph(const QString& paragraph, const QFontMetricsF& fm, double width,
@@ -65,10 +46,8 @@ QStringList wrapParagraph(const QString& paragraph, const QFontMetricsF& fm, dou
 void QPainterRenderer::drawText(const swf::DeviceText& text, const swf::Matrix& toDevice,
                                 const swf::ColorTransform& cx) {
     if (definingMask_ || text.size <= 0 || text.box.empty) return;
-    QFont font(familyFor(text.fontName));
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(text.size / kTwipsPerPixel))));
-    font.setBold(text.bold);
-    font.setItalic(text.italic);
+    QFont font = deviceFont(text.fontName, text.bold, text.italic, text.size / kTwipsPerPixel);
+    font.setUnderline(text.underline);
     const QFontMetricsF fm(font);
     const QRectF box(text.box.xMin / kTwipsPerPixel, text.box.yMin / kTwipsPerPixel,
                      text.box.width() / kTwipsPerPixel, text.box.height() / kTwipsPerPixel);

@@ -41,9 +41,19 @@ const KeyCase kKeyCases[] = {
     {"ShiftedLetter", QEvent::KeyPress, Qt::Key_A, "A", {{WM_KEYDOWN, -1}, {WM_CHAR, 'A'}}},
     {"LetterReleased", QEvent::KeyRelease, Qt::Key_A, "a", {{WM_KEYUP, 'a'}}},
     {"ShiftedDigit", QEvent::KeyPress, Qt::Key_Exclam, "!", {{WM_CHAR, '!'}}},
-    {"Space", QEvent::KeyPress, Qt::Key_Space, " ", {{WM_CHAR, ' '}}},
-    {"FunctionKey", QEvent::KeyPress, Qt::Key_F1, "", {}},
-    {"NonAsciiCharacter", QEvent::KeyPress, Qt::Key_Eacute, "\xc3\xa9", {}},
+    // Keys scripts know by code only (Key.getCode) go down without a button key code.
+    {"Space", QEvent::KeyPress, Qt::Key_Space, " ", {{WM_KEYDOWN, -1}, {WM_CHAR, ' '}}},
+    {"FunctionKey", QEvent::KeyPress, Qt::Key_F1, "", {{WM_KEYDOWN, -1}}},
+    {"Shift", QEvent::KeyPress, Qt::Key_Shift, "", {{WM_KEYDOWN, -1}}},
+    {"Period", QEvent::KeyPress, Qt::Key_Period, ".", {{WM_KEYDOWN, -1}, {WM_CHAR, '.'}}},
+    {"ControlLetter", QEvent::KeyPress, Qt::Key_A, "\x01", {{WM_KEYDOWN, -1}}},
+    // Characters beyond ASCII reach text fields, not the movie's key buttons.
+    {"NonAsciiCharacter", QEvent::KeyPress, Qt::Key_Eacute, "\xc3\xa9", {{WM_CHAR, -1}}},
+    {"TwoCharacters",
+     QEvent::KeyPress,
+     0,
+     "\xe6\x97\xa5\xe6\x9c\xac",
+     {{WM_CHAR, -1}, {WM_CHAR, -1}}},
 };
 
 class KeyEvents : public ::testing::TestWithParam<KeyCase> {};

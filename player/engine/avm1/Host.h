@@ -89,6 +89,13 @@ public:
     virtual std::optional<PixelRect> stageBounds() const { return std::nullopt; }
     virtual bool stageContains(double /*x*/, double /*y*/) const { return false; }
 
+    // A child that is not a timeline (a text field), by instance name, as its script object;
+    // null when there is none.
+    virtual std::shared_ptr<class Object> childObject(std::string_view /*name*/,
+                                                      bool /*caseSensitive*/) const {
+        return nullptr;
+    }
+
     // The script object standing for this clip; made and owned by the interpreter.
     std::shared_ptr<class Object> scriptObject;
     // The class registered for its symbol was constructed on it already (attachMovie does so at

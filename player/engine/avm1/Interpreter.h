@@ -81,6 +81,8 @@ public:
                      const std::shared_ptr<Clip>& target = nullptr);
     // Starts a new frame's time (and action) budget.
     void newFrame();
+    // A script is running: events it causes run inside its budget.
+    bool running() const { return entryDepth_ > 0; }
 
     // setInterval and setTimeout: each timer calls its function (or an object's method) once its
     // time has come, by the host's clock (Host::elapsedMs). runTimers calls those that are due,

@@ -134,9 +134,11 @@ Value Interpreter::getMember(const Value& object, std::string_view name) {
             return call(Value(p->getter), object.isObject() ? object : Value(o), {});
         }
         if (depth == 0 && clipObj) {
-            if (auto clip = clipObj->clip.lock())
+            if (auto clip = clipObj->clip.lock()) {
                 if (auto child = clip->child(name, caseSensitive()))
                     return Value(clipObject(child));
+                if (auto field = clip->childObject(name, caseSensitive())) return Value(field);
+            }
         }
         cur = cur->proto().get();
     }
@@ -154,7 +156,8 @@ bool Interpreter::hasMember(const Value& object, std::string_view name) {
         if (cur->hasOwn(name)) return true;
         if (depth == 0 && clipObj) {
             if (auto clip = clipObj->clip.lock())
-                if (clip->child(name, caseSensitive())) return true;
+                if (clip->child(name, caseSensitive()) || clip->childObject(name, caseSensitive()))
+                    return true;
         }
         cur = cur->proto().get();
     }

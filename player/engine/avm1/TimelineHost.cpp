@@ -10,6 +10,7 @@
 #include "stage/HitTest.h"
 #include "stage/Player.h"
 #include "stage/SpriteInstance.h"
+#include "stage/TextField.h"
 
 namespace swf::avm {
 
@@ -42,6 +43,11 @@ public:
         auto s = sprite();
         auto c = s ? spriteOf(s->childNamed(name, caseSensitive)) : nullptr;
         return c ? host_.clipFor(*c) : nullptr;
+    }
+    ObjectPtr childObject(std::string_view name, bool caseSensitive) const override {
+        auto s = sprite();
+        auto* field = s ? dynamic_cast<TextField*>(s->childNamed(name, caseSensitive)) : nullptr;
+        return field ? host_.fieldObject(*field) : nullptr;
     }
     std::string name() const override {
         auto s = sprite();
@@ -104,6 +110,8 @@ public:
                 const std::string& q = host_.player().stageSettings().quality;
                 return q == "LOW" ? 0.0 : q == "BEST" ? 2.0 : 1.0;
             }
+            case ClipProperty::FocusRect:
+                return host_.player().focusRect();
             case ClipProperty::Quality:
                 return host_.player().stageSettings().quality;
             case ClipProperty::Url:
@@ -160,6 +168,9 @@ public:
                 break;
             case ClipProperty::HighQuality:
                 host_.setQuality(n >= 2 ? "BEST" : n >= 1 ? "HIGH" : "LOW");
+                break;
+            case ClipProperty::FocusRect:
+                host_.player().setFocusRect(v.isBool() ? v.boolean() : n != 0);
                 break;
             default:
                 break;
@@ -231,6 +242,7 @@ TimelineHost::TimelineHost(Player& player, Limits limits)
     player_.root().context().textVariable = [this](SpriteInstance& clip, const std::string& name) {
         return textVariable(clip, name);
     };
+    hookFields();
     // The whole file is read before the movie starts: every byte is loaded, for every clip of it.
     const auto& file = player_.file();
     const double total = file.declaredLength;
@@ -258,6 +270,7 @@ TimelineHost::~TimelineHost() {
     player_.clipShowsHand = nullptr;
     player_.onViewResized = nullptr;
     player_.root().context().textVariable = nullptr;
+    unhookFields();
 }
 
 std::shared_ptr<Clip> TimelineHost::clipFor(SpriteInstance& sprite) {
@@ -286,7 +299,7 @@ void TimelineHost::drainQueue() {
     // Scripts may go to other frames, which queues their scripts; a bounded number of rounds.
     for (int round = 0; round < 16; ++round) {
         auto scripts = player_.takeQueuedScripts();
-        if (scripts.empty()) return;
+        if (scripts.empty()) break;
         std::stable_partition(scripts.begin(), scripts.end(), [](const QueuedScript& s) {
             return s.kind == QueuedScript::Kind::Init;
         });
@@ -313,6 +326,7 @@ void TimelineHost::drainQueue() {
         // Scripts may change what edit texts bound to variables show.
         if (ran) player_.markChanged();
     }
+    syncTextVariables();
 }
 
 std::shared_ptr<Clip> TimelineHost::level(int n) {

@@ -28,8 +28,10 @@
 #include "stage/MovieMenu.h"
 
 namespace swf {
+class DisplayObject;
 class Player;
 class SpriteInstance;
+class TextField;
 }  // namespace swf
 
 namespace swf::avm {
@@ -87,6 +89,20 @@ public:
     // The value an edit text bound to `name` (a variable of `clip`, or a path to one) shows.
     std::optional<std::string> textVariable(SpriteInstance& clip, const std::string& name);
 
+    // Text fields and the focus (TimelineFields.cpp).
+    Player& player() { return player_; }
+    // The script object standing for a text field (one per field for as long as it lives).
+    ObjectPtr fieldObject(TextField& field);
+    // The live field a script value stands for; null for anything else or a field gone.
+    static std::shared_ptr<TextField> fieldOf(const Value& v);
+    // The clip or field a script value stands for (an object or a target path), for the focus.
+    std::shared_ptr<DisplayObject> displayObjectOf(const Value& v);
+    // The script object of a clip or field; undefined for other display objects.
+    Value scriptValueOf(DisplayObject* object);
+    // Fields bound to variables show what the variables hold now; a bound variable that is
+    // unset takes the field's text.
+    void syncTextVariables();
+
 private:
     // Clip events (TimelineEvents.cpp).
     // Runs `sprite`'s clip actions for `event` (key-press ones only for `keyCode`), then its
@@ -119,10 +135,25 @@ private:
     std::vector<std::shared_ptr<SpriteInstance>> stageClips();
     // runQueuedScripts without starting a new action budget.
     void drainQueue();
+    void hookFields();
+    void unhookFields();
+    void fieldEdited(TextField& field);
+    void fieldScrolled(TextField& field);
+    void focusChanged(DisplayObject* lost, DisplayObject* gained);
+    void keyChanged(bool down);
+    // Calls `name(args)` on each listener of `broadcaster` (its _listeners array).
+    void broadcast(const Value& broadcaster, std::string_view name, std::vector<Value> args);
+    std::vector<TextField*> stageFields();
 
     Player& player_;
     std::unique_ptr<Interpreter> vm_;
     std::map<const SpriteInstance*, std::shared_ptr<Clip>> clips_;
+    struct FieldEntry {
+        std::weak_ptr<TextField> field;
+        ObjectPtr object;
+        std::optional<std::string> shownVariable;  // the variable's value the field last took
+    };
+    std::map<const TextField*, FieldEntry> fields_;
     size_t purgeClipsAt_ = 64;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };

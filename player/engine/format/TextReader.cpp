@@ -75,6 +75,7 @@ EditTextDef readEditText(BitReader& r) {
     const bool hasFontClass = f2 & 0x80;
     t.autoSize = f2 & 0x40;
     const bool hasLayout = f2 & 0x20;
+    t.noSelect = f2 & 0x10;
     t.border = f2 & 0x08;
     t.html = f2 & 0x02;
     t.useOutlines = f2 & 0x01;

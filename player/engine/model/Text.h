@@ -93,7 +93,7 @@ struct EditTextDef {
     uint16_t id = 0;
     Bounds bounds;
     bool wordWrap = false, multiline = false, password = false, readOnly = false;
-    bool border = false, html = false, useOutlines = false, autoSize = false;
+    bool border = false, html = false, useOutlines = false, autoSize = false, noSelect = false;
     uint16_t fontId = 0;  // 0: no font named
     double fontHeight = 240;
     Rgba color{0, 0, 0, 255};
@@ -102,22 +102,13 @@ struct EditTextDef {
     double leftMargin = 0, rightMargin = 0, indent = 0, leading = 0;
     std::string variableName;
     std::string initialText;
-
-    // The last text laid out and its glyph runs, kept so an unchanged field reuses its paths
-    // (and the renderer's caches keyed by them) from frame to frame.
-    struct Cache {
-        std::string text;
-        std::vector<TextRun> runs;
-        Path frame;
-    };
-    mutable std::shared_ptr<Cache> cache;
 };
 
 // Text for the renderer to draw with a font of the system's, already reduced to plain lines
 // (markup gone, password masked): it lays the words out itself within `box`.
 struct DeviceText {
     std::string fontName;  // as the file gives it, or one of "_sans", "_serif", "_typewriter"
-    bool bold = false, italic = false;
+    bool bold = false, italic = false, underline = false;
     double size = 240;  // twips
     Rgba color{0, 0, 0, 255};
     Bounds box;  // where the lines go, margins and the gutter already taken off (twips)

@@ -123,6 +123,26 @@ void renderDisplayList(const SpriteInstance& root, Renderer& renderer, const Mat
 void renderFrame(const Player& player, Renderer& renderer, const Matrix& stageToDevice) {
     renderer.clear(player.background());
     renderDisplayList(player.root(), renderer, stageToDevice);
+    drawFocusRect(player, renderer, stageToDevice);
+}
+
+void drawFocusRect(const Player& player, Renderer& renderer, const Matrix& stageToDevice) {
+    if (!player.showsFocusRect()) return;
+    const auto focus = player.focus();
+    const Bounds b = focus->stageMatrix().apply(focus->localBounds());
+    if (b.empty) return;
+    Path frame;
+    frame.moveTo({b.xMin, b.yMin});
+    frame.lineTo({b.xMax, b.yMin});
+    frame.lineTo({b.xMax, b.yMax});
+    frame.lineTo({b.xMin, b.yMax});
+    frame.close();
+    Stroke s;
+    s.color = {255, 255, 0, 255};
+    s.join = JoinStyle::Miter;
+    const double scale = scaleOf(stageToDevice);
+    s.width = scale > 0 ? 2.0 / scale : 40;
+    renderer.strokePath(frame, stageToDevice, s, ColorTransform{});
 }
 
 void renderFrame(const Player& player, Renderer& renderer, const Matrix& stageToDevice,
@@ -131,6 +151,7 @@ void renderFrame(const Player& player, Renderer& renderer, const Matrix& stageTo
     renderer.clipTo(area.rects());
     renderer.clear(player.background());
     renderDisplayList(player.root(), renderer, stageToDevice, &area);
+    drawFocusRect(player, renderer, stageToDevice);
 }
 
 }  // namespace swf

@@ -16,6 +16,10 @@ void renderFrame(const Player& player, Renderer& renderer, const Matrix& stageTo
 void renderFrame(const Player& player, Renderer& renderer, const Matrix& stageToDevice,
                  const RedrawArea& area);
 
+// The yellow frame around a button or clip that took the focus by the keyboard, when the movie
+// shows it (_focusrect).
+void drawFocusRect(const Player& player, Renderer& renderer, const Matrix& stageToDevice);
+
 // `stageToDevice` maps the movie's twips to device pixels. With an area, what does not touch it
 // is skipped (the caller clips the renderer).
 void renderDisplayList(const SpriteInstance& root, Renderer& renderer, const Matrix& stageToDevice,

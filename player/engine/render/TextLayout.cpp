@@ -8,8 +8,6 @@
 namespace swf {
 namespace {
 
-constexpr size_t kMaxLaidOutGlyphs = 65536;
-
 std::string lower(std::string_view s) {
     std::string out(s);
     for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -50,82 +48,6 @@ std::string stripMarkup(std::string_view html) {
     while (!out.empty() && out.back() == '\n') out.pop_back();
     return out;
 }
-
-struct Line {
-    size_t begin = 0, end = 0;  // code point range, trailing spaces included
-    double width = 0;           // without trailing spaces
-    bool firstOfParagraph = false;
-};
-
-class GlyphLayout {
-public:
-    GlyphLayout(const EditTextDef& field, const Font& font)
-        : field_(field), font_(font), scale_(field.fontHeight / font.emSize) {}
-
-    double advance(uint32_t cp) const {
-        if (auto g = font_.glyphFor(cp)) return font_.advance(*g) * scale_;
-        return cp == ' ' ? field_.fontHeight / 4 : 0;
-    }
-
-    // Greedy breaking at spaces; a word wider than the line breaks between its characters.
-    std::vector<Line> lines(const std::vector<uint32_t>& cps, double width) const {
-        std::vector<Line> out;
-        size_t start = 0;
-        while (start <= cps.size()) {
-            size_t end = start;
-            while (end < cps.size() && cps[end] != '\n') ++end;
-            paragraph(cps, start, end, width, out);
-            start = end + 1;
-        }
-        return out;
-    }
-
-private:
-    void paragraph(const std::vector<uint32_t>& cps, size_t begin, size_t end, double width,
-                   std::vector<Line>& out) const {
-        Line line{begin, begin, 0, true};
-        double pen = field_.indent;
-        size_t i = begin;
-        while (i < end) {
-            size_t wordEnd = i;
-            double wordWidth = 0;
-            while (wordEnd < end && cps[wordEnd] != ' ') wordWidth += advance(cps[wordEnd++]);
-            size_t spaceEnd = wordEnd;
-            double spaceWidth = 0;
-            while (spaceEnd < end && cps[spaceEnd] == ' ') spaceWidth += advance(cps[spaceEnd++]);
-            if (field_.wordWrap && line.end > line.begin && pen + wordWidth > width) {
-                out.push_back(line);
-                line = Line{i, i, 0, false};
-                pen = 0;
-            }
-            if (field_.wordWrap && line.end == line.begin && pen + wordWidth > width) {
-                // Too long for any line: as many characters as fit, at least one.
-                size_t k = i;
-                double w = 0;
-                while (k < wordEnd && (k == i || pen + w + advance(cps[k]) <= width))
-                    w += advance(cps[k++]);
-                if (k < wordEnd) {
-                    line.end = k;
-                    line.width = pen + w;
-                    out.push_back(line);
-                    line = Line{k, k, 0, false};
-                    pen = 0;
-                    i = k;
-                    continue;
-                }
-            }
-            line.end = spaceEnd;
-            line.width = pen + wordWidth;
-            pen += wordWidth + spaceWidth;
-            i = spaceEnd;
-        }
-        out.push_back(line);
-    }
-
-    const EditTextDef& field_;
-    const Font& font_;
-    double scale_;
-};
 
 }  // namespace
 
@@ -169,54 +91,6 @@ std::string displayedText(const EditTextDef& field, std::string_view value) {
     std::string masked;
     for (uint32_t cp : decodeUtf8(lines)) masked += cp == '\n' ? '\n' : '*';
     return masked;
-}
-
-Bounds textBox(const EditTextDef& field) {
-    Bounds b = field.bounds;
-    b.xMin += kTextGutter + field.leftMargin;
-    b.xMax = std::max(b.xMin, b.xMax - kTextGutter - field.rightMargin);
-    b.yMin += kTextGutter;
-    b.yMax = std::max(b.yMin, b.yMax - kTextGutter);
-    return b;
-}
-
-std::vector<TextRun> layoutGlyphText(const EditTextDef& field, const Font& font,
-                                     const std::string& text) {
-    std::vector<TextRun> runs;
-    if (font.glyphs.empty() || field.fontHeight <= 0) return runs;
-    const double scale = field.fontHeight / font.emSize;
-    double ascent = font.ascent * scale, descent = font.descent * scale;
-    if (!font.hasLayout || ascent + descent <= 0)
-        ascent = field.fontHeight * 0.8, descent = field.fontHeight * 0.2;
-    const double lineHeight = ascent + descent + field.leading;
-    const Bounds box = textBox(field);
-    const auto cps = decodeUtf8(text);
-    const GlyphLayout layout(field, font);
-    TextRun run{Path{}, field.color};
-    run.path.fillRule = FillRule::NonZero;
-    size_t glyphs = 0;
-    double baseline = box.yMin + ascent;
-    for (const Line& line : layout.lines(cps, box.width())) {
-        if (baseline - ascent > box.yMax + kTextGutter || lineHeight <= 0) break;
-        double x = box.xMin;
-        const double room = box.width() - line.width;
-        if (field.align == TextAlign::Right) x += room;
-        if (field.align == TextAlign::Center) x += room / 2;
-        if (line.firstOfParagraph && field.align != TextAlign::Right &&
-            field.align != TextAlign::Center)
-            x += field.indent;
-        for (size_t i = line.begin; i < line.end && glyphs < kMaxLaidOutGlyphs; ++i) {
-            if (auto g = font.glyphFor(cps[i])) {
-                appendPath(run.path, font.glyphs[*g],
-                           Matrix::translation(x, baseline) * Matrix::scaling(scale, scale));
-                ++glyphs;
-            }
-            x += layout.advance(cps[i]);
-        }
-        baseline += lineHeight;
-    }
-    if (!run.path.empty()) runs.push_back(std::move(run));
-    return runs;
 }
 
 }  // namespace swf

@@ -7,6 +7,7 @@
 #include "model/Path.h"
 #include "model/Text.h"
 #include "stage/ButtonInstance.h"
+#include "stage/TextField.h"
 
 namespace swf {
 namespace {
@@ -90,6 +91,9 @@ bool objectContains(const DisplayObject& object, const Matrix& toStage, Point st
                 return true;
         return false;
     }
+    // A field holds its box as it stands now, whether the file or a script made it.
+    if (const auto* field = dynamic_cast<const TextField*>(&object))
+        return boxContains(field->localBounds(), toStage, stagePoint);
     const Character* c = object.character();
     if (!c) return false;
     if (object.kind() == DisplayObject::Kind::Shape && c->shape)

@@ -17,10 +17,12 @@
 #include "model/Geometry.h"
 #include "model/Movie.h"
 #include "model/MovieFile.h"
+#include "stage/Keyboard.h"
 #include "stage/MovieMenu.h"
 #include "stage/PointerState.h"
 #include "stage/SpriteInstance.h"
 #include "stage/StageSettings.h"
+#include "stage/TextField.h"
 #include "stage/TimelineSound.h"
 
 namespace swf {
@@ -164,8 +166,48 @@ public:
     // Whether some clip on stage handles enterFrame: then ticks matter while nothing plays.
     std::function<bool()> hasFrameHandlers;
 
+    // The keyboard by key codes and the focus (PlayerKeys.cpp). keyDown and keyUp come before
+    // keyPress and keyRelease of the same key; characters typed come with typeText. Each returns
+    // true when what is shown changed.
+    bool keyDown(int keyCode);
+    bool keyUp(int keyCode);
+    // Characters typed (a key's character, or what an input method commits): into the focused
+    // input field.
+    bool typeText(std::u32string_view text);
+    const KeyboardState& keyboard() const { return keyboard_; }
+    // The object holding the keyboard focus: a text field, a button or a clip; null for none.
+    std::shared_ptr<DisplayObject> focus() const;
+    // Gives `object` the focus (null takes it away); onFocusChange hears every change.
+    void setFocus(const std::shared_ptr<DisplayObject>& object);
+    // Tab and shift-tab: the next or previous object in tab order takes the focus.
+    bool tabFocus(bool backward);
+    // The focused field's selected text; cutSelection removes it when the field is editable.
+    std::u32string selectedText() const;
+    std::u32string cutSelection();
+    // The caret blinks in the focused input field; true when that changed what is shown.
+    bool blinkCaret();
+    // Whether a focused button or clip shows its yellow frame (the movie's _focusrect), and
+    // whether the focus came by the keyboard (only then is the frame shown).
+    bool showsFocusRect() const;
+    void setFocusRect(bool on) { focusRect_ = on; }
+    bool focusRect() const { return focusRect_; }
+    std::function<void(DisplayObject* lost, DisplayObject* gained)> onFocusChange;
+    // A key goes down or up, for the script's key listeners (after the keyboard state changed).
+    std::function<void(bool down)> onKey;
+    // How an object takes part in tab order, as scripts set it: unset members follow the
+    // object's kind (input fields, buttons and clips with button handlers take part).
+    struct TabSetting {
+        std::optional<bool> enabled;
+        std::optional<int> index;
+    };
+    std::function<TabSetting(const DisplayObject&)> tabSetting;
+
 private:
     explicit Player(std::shared_ptr<const Movie> movie);
+    // Pointer presses and drags on selectable fields (PlayerKeys.cpp).
+    bool fieldPointerDown();
+    void fieldPointerMove();
+    bool editFocused(int keyCode);
 
     std::shared_ptr<const Movie> movie_;
     std::shared_ptr<audio::Mixer> mixer_;
@@ -177,6 +219,11 @@ private:
     bool redefinesCharacters_ = false;
     PointerState pointer_;
     StageSettings stageSettings_;
+    KeyboardState keyboard_;
+    std::weak_ptr<DisplayObject> focus_;
+    std::weak_ptr<TextField> selecting_;  // the field a press started selecting in
+    bool focusByKeyboard_ = false;
+    bool focusRect_ = true;
 };
 
 }  // namespace swf

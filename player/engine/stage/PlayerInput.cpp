@@ -182,6 +182,7 @@ bool Player::pointerMove(double x, double y) {
 
     moveDragged(p);
     if (moved) broadcast(*this, clip_event::kMouseMove);
+    if (moved) fieldPointerMove();
 
     auto top = buttonAt(*root_, root_->matrix(), p.position, clipTakesPointer, clipHitArea, 0);
     auto hot = alive(p.hot);
@@ -210,6 +211,7 @@ bool Player::pointerMove(double x, double y) {
 bool Player::pointerDown() {
     const bool moved = pointerMove(pointer_.position.x, pointer_.position.y);
     pointer_.down = true;
+    fieldPointerDown();
     broadcast(*this, clip_event::kMouseDown);
     if (auto hot = alive(pointer_.hot)) {
         if (!tracksAsMenu(hot)) pointer_.captured = hot;
@@ -238,6 +240,7 @@ void Player::setViewSize(int width, int height, int scaleMode) {
 
 bool Player::pointerUp() {
     pointer_.down = false;
+    selecting_.reset();
     broadcast(*this, clip_event::kMouseUp);
     if (auto captured = alive(pointer_.captured)) {
         if (stateOf(captured) == State::OverDown) {

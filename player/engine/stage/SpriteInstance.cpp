@@ -1,4 +1,5 @@
 #include "stage/SpriteInstance.h"
+#include "stage/TextField.h"
 
 #include "model/Text.h"
 #include "stage/ButtonInstance.h"
@@ -204,6 +205,15 @@ DisplayObject* SpriteInstance::placeCharacter(uint16_t characterId, int depth, s
     return raw;
 }
 
+DisplayObject* SpriteInstance::placeObject(std::shared_ptr<DisplayObject> object, int depth,
+                                           std::string name) {
+    if (!object || context_.liveObjects >= TimelineContext::kMaxLiveObjects) return nullptr;
+    object->setName(std::move(name));
+    DisplayObject* raw = object.get();
+    attach(std::move(object), depth);
+    return raw;
+}
+
 SpriteInstance* SpriteInstance::placeEmptyClip(int depth, std::string name) {
     // One empty frame, shared by every empty clip: clips made by scripts have no character.
     static const TimelineDef kEmpty = [] {
@@ -394,6 +404,7 @@ std::shared_ptr<DisplayObject> SpriteInstance::instantiate(uint16_t characterId)
         context_.reportLimit("timelines nest deeper than the limit of " +
                              std::to_string(TimelineContext::kMaxNesting) +
                              "; the innermost ones are left empty");
+    if (c->editText) return std::make_shared<TextField>(*c, *c->editText, context_);
     switch (c->kind) {
         case Character::Kind::Shape:
             return std::make_shared<DisplayObject>(Kind::Shape, c, context_);

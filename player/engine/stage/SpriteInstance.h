@@ -36,6 +36,7 @@ struct QueuedScript {
 enum class ButtonState : uint8_t { Idle, OverUp, OverDown, OutDown };
 
 class TimelineSound;
+class TextField;
 
 // What all timelines of one player share. Owned by the Player.
 struct TimelineContext {
@@ -58,6 +59,8 @@ struct TimelineContext {
     std::function<std::optional<std::string>(SpriteInstance& clip, const std::string& name)>
         textVariable;
     TimelineSound* sound = nullptr;  // null: the timelines play no sound
+    // A user changed a field's text; a field's scroll position changed. For the script host.
+    std::function<void(TextField&field)> textEdited, textScrolled;
     // Says once, on stderr, that a limit left something out.
     void reportLimit(const std::string& message);
     std::set<std::string> limitsReported;
@@ -120,6 +123,9 @@ public:
     // Script-made children: places an instance of `characterId` at `depth`, replacing what is
     // there. Returns null when the character is unknown.
     DisplayObject* placeCharacter(uint16_t characterId, int depth, std::string name);
+    // Places an object made elsewhere (a script's text field) at `depth`, replacing what is
+    // there; null when the display object limit is reached.
+    DisplayObject* placeObject(std::shared_ptr<DisplayObject> object, int depth, std::string name);
     // An empty clip of one frame (createEmptyMovieClip), placed like placeCharacter.
     SpriteInstance* placeEmptyClip(int depth, std::string name);
     void removeChild(int depth);

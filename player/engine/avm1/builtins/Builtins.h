@@ -51,6 +51,12 @@ bool broadcastFromGlobal(Interpreter& vm, std::string_view name, std::string_vie
                          std::vector<Value> args);
 void installTimers(Interpreter& vm);
 void installSound(Interpreter& vm);
+void installTextFormat(Interpreter& vm);
+void installTextField(Interpreter& vm);
+void installKey(Interpreter& vm);
+void installSelection(Interpreter& vm);
+// A hidden _listeners array and addListener / removeListener on `broadcaster`.
+void installListeners(Interpreter& vm, const ObjectPtr& broadcaster);
 // Calls onSoundComplete of the Sound objects whose sounds ended since the last call.
 void dispatchSoundCompletions(Interpreter& vm);
 

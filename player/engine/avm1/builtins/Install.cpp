@@ -33,6 +33,10 @@ void Interpreter::installBuiltins() {
     builtins::installContextMenu(*this);
     builtins::installTimers(*this);
     builtins::installSound(*this);
+    builtins::installTextFormat(*this);
+    builtins::installTextField(*this);
+    builtins::installKey(*this);
+    builtins::installSelection(*this);
 }
 
 }  // namespace swf::avm

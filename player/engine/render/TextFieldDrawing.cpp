@@ -1,0 +1,176 @@
+#include "render/TextFieldDrawing.h"
+
+#include <cmath>
+
+#include "stage/TextCodec.h"
+#include "stage/TextField.h"
+
+namespace swf {
+namespace {
+
+constexpr double kTwips = 20;
+
+Rgba rgbOf(uint32_t c) {
+    return {static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c),
+            255};
+}
+
+FillStyle solid(Rgba color) {
+    FillStyle f;
+    f.kind = FillStyle::Kind::Solid;
+    f.color = color;
+    return f;
+}
+
+Path rectangle(double x0, double y0, double x1, double y1) {
+    Path p;
+    p.moveTo({x0, y0});
+    p.lineTo({x1, y0});
+    p.lineTo({x1, y1});
+    p.lineTo({x0, y1});
+    p.close();
+    return p;
+}
+
+class FieldPainter {
+public:
+    FieldPainter(const TextField& field, Renderer& r, const Matrix& m, const ColorTransform& cx)
+        : field_(field),
+          r_(r),
+          m_(m),
+          cx_(cx),
+          layout_(field.layout()),
+          shown_(field.shownChars()) {
+        const Bounds box = field.localBounds();
+        const size_t first = static_cast<size_t>(field.scroll() - 1);
+        const double top = first < layout_.lines.size() ? layout_.lines[first].top : 0;
+        originX_ = box.xMin + (kFieldGutter - field.hscroll()) * kTwips;
+        originY_ = box.yMin + (kFieldGutter - top) * kTwips;
+        bottom_ = box.yMax;
+    }
+
+    void lines() {
+        const size_t first = static_cast<size_t>(field_.scroll() - 1);
+        const bool selecting = field_.focused() && field_.selectionBegin() != field_.selectionEnd();
+        for (size_t li = first; li < layout_.lines.size(); ++li) {
+            const TextLine& line = layout_.lines[li];
+            const double top = originY_ + line.top * kTwips;
+            if (top > bottom_) break;
+            if (selecting) highlight(line, top);
+            const double baseline = top + line.ascent * kTwips;
+            for (size_t i = line.begin; i < line.end;) {
+                size_t j = i + 1;
+                const bool selected = isSelected(i);
+                while (j < line.end && field_.formats()[j] == field_.formats()[i] &&
+                       isSelected(j) == selected)
+                    ++j;
+                run(i, j, baseline, selected);
+                i = j;
+            }
+        }
+    }
+
+    void caret() {
+        if (!field_.caretShown()) return;
+        const size_t at = field_.caret();
+        const TextLine& line = layout_.lines[layout_.lineOf(at)];
+        const double x = originX_ + layout_.x[at] * kTwips;
+        const double top = originY_ + line.top * kTwips;
+        const TextFormat f = field_.formatOf(at, at);
+        r_.fillPath(rectangle(x, top, x + kTwips, top + (line.ascent + line.descent) * kTwips), m_,
+                    solid(rgbOf(f.color.value_or(0))), cx_);
+    }
+
+private:
+    bool isSelected(size_t i) const {
+        return field_.focused() && i >= field_.selectionBegin() && i < field_.selectionEnd();
+    }
+
+    void highlight(const TextLine& line, double top) {
+        const size_t b = std::max(line.begin, field_.selectionBegin());
+        const size_t e = std::min(line.end, field_.selectionEnd());
+        if (b >= e) return;
+        const double x0 = originX_ + layout_.x[b] * kTwips;
+        const double x1 = originX_ + layout_.x[e] * kTwips;
+        r_.fillPath(rectangle(x0, top, std::max(x1, x0 + kTwips),
+                              top + (line.ascent + line.descent) * kTwips),
+                    m_, solid({0, 0, 0, 255}), cx_);
+    }
+
+    void run(size_t begin, size_t end, double baseline, bool selected) {
+        while (end > begin && shown_[end - 1] == '\r') --end;
+        if (begin == end) return;
+        const TextFormat& f = field_.formats()[begin];
+        const Rgba color = selected ? Rgba{255, 255, 255, 255} : rgbOf(f.color.value_or(0));
+        const double size = f.size.value_or(12);
+        if (const Font* font = field_.embeddedFont(f)) {
+            const double scale = size * kTwips / font->emSize;
+            Path path;
+            path.fillRule = FillRule::NonZero;
+            for (size_t i = begin; i < end; ++i) {
+                auto g = font->glyphFor(shown_[i]);
+                if (!g) continue;
+                appendPath(path, font->glyphs[*g],
+                           Matrix::translation(originX_ + layout_.x[i] * kTwips, baseline) *
+                               Matrix::scaling(scale, scale));
+            }
+            if (!path.empty()) r_.fillPath(path, m_, solid(color), cx_);
+            return;
+        }
+        const FontFace face = faceOf(f);
+        const auto& metrics = deviceFontMetrics();
+        DeviceText t;
+        t.fontName = face.family;
+        t.bold = face.bold;
+        t.italic = face.italic;
+        t.underline = f.underline.value_or(false);
+        t.size = size * kTwips;
+        t.color = color;
+        const double x0 = originX_ + layout_.x[begin] * kTwips;
+        const double x1 = originX_ + layout_.x[end] * kTwips;
+        t.box = Bounds{x0, baseline - metrics.ascent(face) * kTwips, x1 + size * kTwips,
+                       baseline + metrics.descent(face) * kTwips, false};
+        t.text = toUtf8(std::u32string_view(shown_).substr(begin, end - begin));
+        r_.drawText(t, m_, cx_);
+    }
+
+    const TextField& field_;
+    Renderer& r_;
+    const Matrix& m_;
+    const ColorTransform& cx_;
+    const FieldLayout& layout_;
+    std::u32string shown_;
+    double originX_ = 0, originY_ = 0, bottom_ = 0;
+};
+
+}  // namespace
+
+void drawTextField(const TextField& field, Renderer& r, const Matrix& m, const ColorTransform& cx,
+                   bool maskMode) {
+    const Bounds b = field.localBounds();
+    const Path frame = rectangle(b.xMin, b.yMin, b.xMax, b.yMax);
+    if (maskMode) {
+        r.fillPath(frame, m, solid({}), cx);
+        return;
+    }
+    const FieldOptions& o = field.options();
+    if (o.background) r.fillPath(frame, m, solid(rgbOf(o.backgroundColor)), cx);
+    if (o.border) {
+        Stroke s;
+        s.color = rgbOf(o.borderColor);
+        s.join = JoinStyle::Miter;
+        const double scale = std::sqrt(std::abs(m.determinant()));
+        s.width = scale > 0 ? 1.0 / scale : kTwips;
+        r.strokePath(frame, m, s, cx);
+    }
+    if (field.chars().empty() && !field.caretShown()) return;
+    r.beginMask();
+    r.fillPath(frame, m, solid({}), ColorTransform{});
+    r.endMask();
+    FieldPainter painter(field, r, m, cx);
+    painter.lines();
+    painter.caret();
+    r.popMask();
+}
+
+}  // namespace swf

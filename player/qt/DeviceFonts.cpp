@@ -1,0 +1,84 @@
+#include "qt/DeviceFonts.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QStringList>
+
+#include <cmath>
+#include <map>
+#include <mutex>
+#include <tuple>
+#include <unordered_map>
+
+namespace swfqt {
+namespace {
+
+class QtFontMetrics : public swf::DeviceFontMetrics {
+public:
+    double advance(const swf::FontFace& face, char32_t c) const override {
+        if (c == '\r' || c == '\n') return 0;
+        return metrics(face).horizontalAdvance(QString::fromUcs4(&c, 1));
+    }
+    double ascent(const swf::FontFace& face) const override { return metrics(face).ascent(); }
+    double descent(const swf::FontFace& face) const override { return metrics(face).descent(); }
+    std::vector<std::string> families() const override {
+        std::vector<std::string> out;
+        for (const QString& f : QFontDatabase::families()) out.push_back(f.toStdString());
+        return out;
+    }
+
+private:
+    const QFontMetricsF& metrics(const swf::FontFace& face) const {
+        const auto key = std::make_tuple(face.family, face.bold, face.italic,
+                                         static_cast<int>(std::lround(face.size)));
+        auto it = cache_.find(key);
+        if (it == cache_.end())
+            it = cache_
+                     .emplace(key, QFontMetricsF(
+                                       deviceFont(face.family, face.bold, face.italic, face.size)))
+                     .first;
+        return it->second;
+    }
+    mutable std::map<std::tuple<std::string, bool, bool, int>, QFontMetricsF> cache_;
+};
+
+QString lookUpFamily(const std::string& name) {
+    if (name == "_sans") return QStringLiteral("DejaVu Sans");
+    if (name == "_serif") return QStringLiteral("DejaVu Serif");
+    if (name == "_typewriter") return QStringLiteral("DejaVu Sans Mono");
+    const QString family = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    if (QFontDatabase::families().contains(family, Qt::CaseInsensitive)) return family;
+    // Common names of other systems' fonts go to the free family of the same kind.
+    const QString lower = family.toLower();
+    if (lower.contains(QLatin1String("times")) || lower.contains(QLatin1String("georgia")))
+        return QStringLiteral("DejaVu Serif");
+    if (lower.contains(QLatin1String("courier")) || lower.contains(QLatin1String("mono")))
+        return QStringLiteral("DejaVu Sans Mono");
+    return QStringLiteral("DejaVu Sans");
+}
+
+}  // namespace
+
+// Listing the system's families costs far more than drawing a line of text, and a movie names
+// few fonts: each name is looked up once. Drawing happens on the GUI thread only.
+QString familyFor(const std::string& name) {
+    static std::unordered_map<std::string, QString> known;
+    auto it = known.find(name);
+    if (it == known.end()) it = known.emplace(name, lookUpFamily(name)).first;
+    return it->second;
+}
+
+QFont deviceFont(const std::string& name, bool bold, bool italic, double pixelSize) {
+    QFont font(familyFor(name));
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixelSize))));
+    font.setBold(bold);
+    font.setItalic(italic);
+    return font;
+}
+
+void installDeviceFontMetrics() {
+    static std::once_flag once;
+    std::call_once(once, [] { swf::setDeviceFontMetrics(std::make_shared<QtFontMetrics>()); });
+}
+
+}  // namespace swfqt
