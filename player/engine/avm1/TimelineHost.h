@@ -90,7 +90,6 @@ public:
     std::optional<std::string> textVariable(SpriteInstance& clip, const std::string& name);
 
     // Text fields and the focus (TimelineFields.cpp).
-    Player& player() { return player_; }
     // The script object standing for a text field (one per field for as long as it lives).
     ObjectPtr fieldObject(TextField& field);
     // The live field a script value stands for; null for anything else or a field gone.
