@@ -20,6 +20,9 @@ std::string expectedOutput(const std::string& program) {
 class Avm2Program : public testing::TestWithParam<const char*> {};
 
 TEST_P(Avm2Program, TracesWhatItsExpectedTextSays) {
+    // An empty or missing text would pass a program that throws before its first trace.
+    const std::string expected = expectedOutput(GetParam());
+    ASSERT_FALSE(expected.empty()) << "no expected.txt for " << GetParam();
     auto bytes = avm2test::compileHaxeProgram(GetParam());
     ASSERT_FALSE(bytes.empty());
     swf::avm2::MovieScripts scripts(swf::Movie::read(swf::MovieFile::parse(std::move(bytes))));
@@ -27,7 +30,7 @@ TEST_P(Avm2Program, TracesWhatItsExpectedTextSays) {
     scripts.machine().traceSink = [&](const std::string& line) { traced += line + "\n"; };
     scripts.machine().warningSink = [&](const std::string& line) { warnings += line + "\n"; };
     scripts.enterFrame(0);
-    EXPECT_EQ(traced, expectedOutput(GetParam())) << warnings;
+    EXPECT_EQ(traced, expected) << warnings;
 }
 
 INSTANTIATE_TEST_SUITE_P(Avm2Haxe, Avm2Program,
