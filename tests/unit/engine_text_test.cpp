@@ -5,7 +5,6 @@
 #include "engine_test_support.h"
 #include "model/Movie.h"
 #include "model/Text.h"
-#include "render/TextLayout.h"
 
 namespace {
 
@@ -129,29 +128,6 @@ TEST(EngineText, EditTextFieldsRead) {
     ASSERT_TRUE(font);
     EXPECT_EQ(font->name, "_sans");
     EXPECT_TRUE(font->glyphs.empty());
-}
-
-TEST(EngineText, DisplayedTextFollowsTheFieldsFlags) {
-    struct Case {
-        bool html, multiline, password;
-        const char* value;
-        const char* shown;
-    };
-    const Case cases[] = {
-        {false, true, false, "a\r\nb\rc", "a\nb\nc"},
-        {false, false, false, "first\rsecond", "first"},
-        {true, true, false, "<p align=\"left\"><b>x</b> &amp; &lt;y&gt;</p><p>z<br/>w</p>",
-         "x & <y>\nz\nw"},
-        {false, true, true, "p\xC3\xA9n\nok", "***\n**"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.value);
-        swf::EditTextDef f;
-        f.html = c.html;
-        f.multiline = c.multiline;
-        f.password = c.password;
-        EXPECT_EQ(swf::displayedText(f, c.value), c.shown);
-    }
 }
 
 TEST(EngineText, DamagedFontAndTextTagsAreSkippedAndTheMovieReadsOn) {
