@@ -13,53 +13,6 @@
 namespace swf::avm2 {
 namespace {
 
-String escapeXml(const String& s, bool attribute) {
-    String out;
-    for (char16_t c : s) {
-        switch (c) {
-            case u'&':
-                out += u"&amp;";
-                break;
-            case u'<':
-                out += u"&lt;";
-                break;
-            case u'>':
-                if (attribute)
-                    out += c;
-                else
-                    out += u"&gt;";
-                break;
-            case u'"':
-                if (attribute)
-                    out += u"&quot;";
-                else
-                    out += c;
-                break;
-            case u'\t':
-                if (attribute)
-                    out += u"&#x9;";
-                else
-                    out += c;
-                break;
-            case u'\n':
-                if (attribute)
-                    out += u"&#xA;";
-                else
-                    out += c;
-                break;
-            case u'\r':
-                if (attribute)
-                    out += u"&#xD;";
-                else
-                    out += c;
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
 // Frames come and go with every call: their registers and stacks reuse the buffers of frames
 // that returned instead of asking the allocator each time. Buffers go back empty, so they hold
 // no values.

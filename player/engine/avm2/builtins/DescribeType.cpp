@@ -1,38 +1,16 @@
-// flash.utils.describeType: a class's or value's public members as an XML description (the
-// usual subset: the type's attributes, its ancestors and interfaces, its variables, constants,
-// accessors and methods with their parameters; no metadata).
+// describeType of the utils package: a class's or value's public members as an XML description
+// (the usual subset: the type's attributes, its ancestors and interfaces, its variables,
+// constants, accessors and methods with their parameters; no metadata).
 #include <algorithm>
 
 #include "avm2/builtins/Builtins.h"
+#include "avm2/builtins/XmlObject.h"
 
 namespace swf::avm2 {
 namespace {
 
-String escaped(const String& text) {
-    String out;
-    for (char16_t c : text) {
-        switch (c) {
-            case u'&':
-                out += u"&amp;";
-                break;
-            case u'<':
-                out += u"&lt;";
-                break;
-            case u'>':
-                out += u"&gt;";
-                break;
-            case u'"':
-                out += u"&quot;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
 String attribute(const char* name, const String& value) {
-    return u" " + fromUtf8(name) + u"=\"" + escaped(value) + u"\"";
+    return u" " + fromUtf8(name) + u"=\"" + escapeXml(value, true) + u"\"";
 }
 
 String boolText(bool b) {

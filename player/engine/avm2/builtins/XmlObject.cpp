@@ -18,29 +18,6 @@ String trimmed(const String& s) {
     return s.substr(from, to - from);
 }
 
-String escaped(const String& s, bool attribute) {
-    String out;
-    for (char16_t c : s) {
-        switch (c) {
-            case u'&':
-                out += u"&amp;";
-                break;
-            case u'<':
-                out += u"&lt;";
-                break;
-            case u'>':
-                out += attribute ? u">" : u"&gt;";
-                break;
-            case u'"':
-                out += attribute ? u"&quot;" : u"\"";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
 // A small reader of XML markup: elements, attributes, text, CDATA, comments, processing
 // instructions and character references. Namespaces are kept as part of the names.
 class XmlReader {
@@ -479,9 +456,9 @@ String XmlLibrary::toXmlString(const XmlObject* node, int indent) const {
     switch (node->kind) {
         case XmlObject::Kind::Text:
             return pad +
-                   escaped(settings.prettyPrinting ? trimmed(node->value) : node->value, false);
+                   escapeXml(settings.prettyPrinting ? trimmed(node->value) : node->value, false);
         case XmlObject::Kind::Attribute:
-            return pad + escaped(node->value, true);
+            return pad + escapeXml(node->value, true);
         case XmlObject::Kind::Comment:
             return pad + u"<!--" + node->value + u"-->";
         case XmlObject::Kind::ProcessingInstruction:
@@ -491,7 +468,7 @@ String XmlLibrary::toXmlString(const XmlObject* node, int indent) const {
     }
     String out = pad + u"<" + node->name;
     for (const XmlObject* a : node->attributes)
-        out += u" " + a->name + u"=\"" + escaped(a->value, true) + u"\"";
+        out += u" " + a->name + u"=\"" + escapeXml(a->value, true) + u"\"";
     if (node->children.empty()) return out + u"/>";
     out += u">";
     const bool oneText =
@@ -549,6 +526,53 @@ void XmlLibrary::descendants(Machine& m, const XmlObject* node, const Name& name
         }
         descendants(m, c, name, out);
     }
+}
+
+String escapeXml(const String& s, bool attribute) {
+    String out;
+    for (char16_t c : s) {
+        switch (c) {
+            case u'&':
+                out += u"&amp;";
+                break;
+            case u'<':
+                out += u"&lt;";
+                break;
+            case u'>':
+                if (attribute)
+                    out += c;
+                else
+                    out += u"&gt;";
+                break;
+            case u'"':
+                if (attribute)
+                    out += u"&quot;";
+                else
+                    out += c;
+                break;
+            case u'\t':
+                if (attribute)
+                    out += u"&#x9;";
+                else
+                    out += c;
+                break;
+            case u'\n':
+                if (attribute)
+                    out += u"&#xA;";
+                else
+                    out += c;
+                break;
+            case u'\r':
+                if (attribute)
+                    out += u"&#xD;";
+                else
+                    out += c;
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
 }
 
 }  // namespace swf::avm2

@@ -96,6 +96,8 @@ struct XmlLibrary {
 
 // The machine's XML library, installed with the core library.
 XmlLibrary& xmlLibrary(Machine& m);
+// Markup for text or an attribute value; attribute values also keep their tabs and line ends.
+String escapeXml(const String& s, bool attribute);
 XmlObject* asXml(const Value& v);
 XmlListObject* asXmlList(const Value& v);
 // The `..` operator: the descendants of an XML or of each item of an XMLList that `name` picks;
