@@ -127,7 +127,7 @@ void EngineComponent::SetMovie(const QString& path) {
                             .toLocal8Bit()
                             .toStdString());
     try {
-        paths_ = {};
+        paths_ = swfqt::PathCache();
         scripts_.reset();
         abcScripts_.reset();
         if (audio_) audio_->setMixer(nullptr);

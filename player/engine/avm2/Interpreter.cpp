@@ -220,10 +220,10 @@ private:
         const Traits* t = o->ownTraits ? o->ownTraits
                           : o->cls()   ? &o->cls()->instanceTraits
                                        : nullptr;
-        if (!t || slot == 0 || slot > t->slotInfo().size() || slot > o->slots().size())
+        if (!t || slot == 0 || slot > t->slotInfo().size() || slot > o->slotValues().size())
             m_.throwError(ErrorType::VerifyError, 1026,
                           "Slot " + std::to_string(slot) +
-                              " exceeds slotCount=" + std::to_string(o->slots().size()) + ".");
+                              " exceeds slotCount=" + std::to_string(o->slotValues().size()) + ".");
         return &t->slotInfo()[slot - 1];
     }
 
@@ -231,7 +231,7 @@ private:
         Object* o = m_.heap().make<Object>(m_.builtins().objectClass, nullptr);
         o->ownTraits = &traits;
         o->setDynamic(false);
-        for (const auto& s : traits.slotInfo()) o->slots().push_back(s.initial);
+        for (const auto& s : traits.slotInfo()) o->slotValues().push_back(s.initial);
         return o;
     }
 
@@ -748,14 +748,14 @@ Value Frame::execute() {
             case Op::GetSlot: {
                 Object* o = objectOrThrow(pop());
                 slotInfo(o, i.a);
-                push(o->slots()[i.a - 1]);
+                push(o->slotValues()[i.a - 1]);
                 break;
             }
             case Op::SetSlot: {
                 const Value v = pop();
                 Object* o = objectOrThrow(pop());
                 const auto* info = slotInfo(o, i.a);
-                o->slots()[i.a - 1] = m_.coerce(v, m_.resolveType(info->type));
+                o->slotValues()[i.a - 1] = m_.coerce(v, m_.resolveType(info->type));
                 break;
             }
             case Op::GetGlobalSlot:
@@ -763,9 +763,9 @@ Value Frame::execute() {
                 Object* global = !saved_.empty() ? saved_.front().object : scopes_.front().object;
                 const auto* info = slotInfo(global, i.a);
                 if (i.op == Op::GetGlobalSlot)
-                    push(global->slots()[i.a - 1]);
+                    push(global->slotValues()[i.a - 1]);
                 else
-                    global->slots()[i.a - 1] = m_.coerce(pop(), m_.resolveType(info->type));
+                    global->slotValues()[i.a - 1] = m_.coerce(pop(), m_.resolveType(info->type));
                 break;
             }
             case Op::ConvertS:

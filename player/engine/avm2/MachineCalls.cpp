@@ -69,7 +69,7 @@ Object* Machine::allocateInstance(ClassObject* cls) {
     Object* o = native ? native->allocate(*this, cls) : heap_.make<Object>(cls, cls->prototype);
     o->setProto(cls->prototype);
     o->setDynamic(!cls->isSealed);
-    auto& slots = o->slots();
+    auto& slots = o->slotValues();
     slots.clear();
     for (const auto& s : cls->instanceTraits.slotInfo()) slots.push_back(s.initial);
     return o;
@@ -261,12 +261,12 @@ void Machine::defineBuiltin(NamespaceId ns, Atom name, const Value& value) {
     Binding b;
     b.kind = Binding::Kind::Const;
     if (const Binding* existing = traits.find(ns, name)) {
-        builtinGlobal_->slots()[existing->slot] = value;
+        builtinGlobal_->slotValues()[existing->slot] = value;
         return;
     }
     b.slot = traits.addSlot(0, {TypeRef{}, value, true});
     traits.add(ns, name, b);
-    builtinGlobal_->slots().push_back(value);
+    builtinGlobal_->slotValues().push_back(value);
 }
 
 }  // namespace swf::avm2

@@ -62,12 +62,12 @@ Object* Machine::newGlobal(AbcUnit& unit, uint32_t script) {
     state.traits = std::move(traits);
     buildTraits(unit, *state.traits, unit.abc.scripts[script].traits, nullptr, false, &state.scope);
     global->ownTraits = state.traits.get();
-    for (const auto& slot : state.traits->slotInfo()) global->slots().push_back(slot.initial);
+    for (const auto& slot : state.traits->slotInfo()) global->slotValues().push_back(slot.initial);
     for (const auto& t : unit.abc.scripts[script].traits) {
         if (t.kind != TraitKind::Function) continue;
         const auto& mn = unit.abc.pool.multinames[t.name];
         const Binding* b = state.traits->find(unit.namespaces[mn.ns], unit.atoms[mn.name]);
-        global->slots()[b->slot] =
+        global->slotValues()[b->slot] =
             Value::object(newFunction(unit.methods[t.method].get(), state.scope));
     }
     return global;
@@ -407,7 +407,7 @@ ClassObject* Machine::newClass(AbcUnit& unit, uint32_t index, const Value& baseV
 
     buildTraits(unit, cls->staticTraits, classInfo.traits, cls, true, &cls->staticScope);
     cls->ownTraits = &cls->staticTraits;
-    for (const auto& slot : cls->staticTraits.slotInfo()) cls->slots().push_back(slot.initial);
+    for (const auto& slot : cls->staticTraits.slotInfo()) cls->slotValues().push_back(slot.initial);
 
     cls->instanceInit = unit.methods[info.iinit].get();
     cls->instanceInit->declaringClass = cls;

@@ -92,7 +92,7 @@ Value Machine::getBinding(const Value& object, Object* holder, const Binding& b,
     switch (b.kind) {
         case Binding::Kind::Slot:
         case Binding::Kind::Const:
-            return holder ? holder->slots()[b.slot] : Value();
+            return holder ? holder->slotValues()[b.slot] : Value();
         case Binding::Kind::Method:
             return Value::object(methodClosure(b.method, object));
         case Binding::Kind::Accessor:
@@ -116,7 +116,7 @@ void Machine::setBinding(const Value& object, Object* holder, const Binding& b, 
                                " on " + toUtf8(className(object)) + ".");
             [[fallthrough]];
         case Binding::Kind::Slot:
-            if (holder) holder->slots()[b.slot] = coerce(value, resolveType(b.type));
+            if (holder) holder->slotValues()[b.slot] = coerce(value, resolveType(b.type));
             return;
         case Binding::Kind::Method:
             throwError(ErrorType::ReferenceError, 1037,

@@ -70,8 +70,8 @@ public:
     void setClass(ClassObject* c) { cls_ = c; }
     Object* proto() const { return proto_; }
     void setProto(Object* p) { proto_ = p; }
-    std::vector<Value>& slots() { return slots_; }
-    const std::vector<Value>& slots() const { return slots_; }
+    std::vector<Value>& slotValues() { return slots_; }
+    const std::vector<Value>& slotValues() const { return slots_; }
     DynamicProperties& dynamic() { return dynamic_; }
     const DynamicProperties& dynamic() const { return dynamic_; }
     // Whether properties can be added: dynamic classes' instances, prototypes, globals.

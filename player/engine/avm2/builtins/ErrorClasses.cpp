@@ -70,13 +70,13 @@ void installErrorClasses(Machine& m) {
                                                                 std::span<const Value> args) {
             Object* o = self.asObject();
             const Value message = arg(args, 0);
-            o->slots()[messageSlot] =
+            o->slotValues()[messageSlot] =
                 Value::string(message.isUndefined() ? String() : *m.toString(message));
-            o->slots()[idSlot] = Value::integer(m.toInt32(arg(args, 1)));
+            o->slotValues()[idSlot] = Value::integer(m.toInt32(arg(args, 1)));
             // The name is the nearest built-in error class's: a script subclass keeps its base's.
             ClassObject* named = o->cls();
             while (named && !named->allocate) named = named->base;
-            o->slots()[nameSlot] = Value::string(named ? named->localName : String(u"Error"));
+            o->slotValues()[nameSlot] = Value::string(named ? named->localName : String(u"Error"));
             if (auto* e = dynamic_cast<ErrorObject*>(o)) e->stackLines = m.stackTrace();
             return Value();
         });

@@ -100,8 +100,8 @@ void Machine::addStaticConstant(ClassObject* cls, const char* name, const Value&
     b.kind = Binding::Kind::Const;
     b.slot = cls->staticTraits.addSlot(0, {TypeRef{}, value, true});
     cls->staticTraits.add(NameTable::kPublic, names_.atom(name), b);
-    if (cls->slots().size() <= b.slot) cls->slots().resize(b.slot + 1);
-    cls->slots()[b.slot] = value;
+    if (cls->slotValues().size() <= b.slot) cls->slotValues().resize(b.slot + 1);
+    cls->slotValues()[b.slot] = value;
 }
 
 void installCoreLibrary(Machine& m) {
