@@ -6,8 +6,9 @@ start_screen 1024x768
 mkdir -p "$E2E_WORK/temp"
 
 program="$(dirname "$E2E_LIB")/../avm2/stage"
-(cd "$program" && haxe -main Main -swf "$E2E_WORK/abc.swf" -swf-version 10 -D dontWaitStage) ||
+(cd "$program" && haxe -main Main -swf "$E2E_WORK/compiled.swf" -swf-version 10 -D dontWaitStage) ||
     fail "haxe could not compile $program"
+"$BIN/make_abc_movie" "$E2E_WORK/compiled.swf" "$E2E_WORK/abc.swf" Main 3 || fail "no movie"
 stamp "$E2E_WORK/abc" --movie "$E2E_WORK/abc.swf" --width 300 --height 200 --title abc \
     --border 2 --position 4
 TEMP="$E2E_WORK/temp" "$E2E_WORK/abc" >/dev/null 2>"$E2E_WORK/abc.log" &
@@ -16,7 +17,8 @@ E2E_PIDS+=("$PID")
 wait_window "$PID" >/dev/null || fail "no window"
 
 for _ in $(seq 100); do grep -q "^frame 1 (1 entered)$" "$E2E_WORK/abc.log" && break; sleep 0.1; done
-grep -q "^main$" "$E2E_WORK/abc.log" || fail "the document class did not run: $(cat "$E2E_WORK/abc.log")"
+grep -q "^document class$" "$E2E_WORK/abc.log" ||
+    fail "the document class did not run: $(cat "$E2E_WORK/abc.log")"
 grep -q "^frame 1 (1 entered)$" "$E2E_WORK/abc.log" ||
     fail "the frame script did not run: $(cat "$E2E_WORK/abc.log")"
 [[ $(grep -c "not supported yet: URLLoader" "$E2E_WORK/abc.log") == 1 ]] ||

@@ -12,8 +12,9 @@ namespace {
 
 // The depth the program's recursion reached before error 1023 stopped it.
 int depthReached(uint16_t tagDepth) {
-    auto bytes =
-        avm2test::haxeMovie("limits", {.frames = 3, .limits = swf::ScriptLimits{tagDepth, 15}});
+    auto bytes = avm2test::haxeMovie(
+        "limits",
+        {.frames = 3, .limits = swf::ScriptLimits{tagDepth, 15}, .documentClass = "Main"});
     if (bytes.empty()) return -1;
     avm2test::StagedMovie movie(std::move(bytes));
     movie.start();
@@ -33,7 +34,7 @@ TEST(Avm2Limits, RecursionStopsAtTheMoviesDepthWithError1023) {
 }
 
 TEST(Avm2Limits, AScriptPastItsTimeIsStoppedPastItsOwnHandlersAndTheMovieGoesOn) {
-    auto bytes = avm2test::haxeMovie("limits", {.frames = 3});
+    auto bytes = avm2test::haxeMovie("limits", {.frames = 3, .documentClass = "Main"});
     ASSERT_FALSE(bytes.empty());
     // Each reading of the clock is a quarter of a second later than the one before.
     auto now = std::make_shared<double>(0);

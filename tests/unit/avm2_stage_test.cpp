@@ -8,15 +8,15 @@
 namespace {
 
 TEST(Avm2Stage, TheDocumentClassRunsAndItsFrameScriptsFollowTheTimeline) {
-    auto bytes = avm2test::haxeMovie("stage", {.frames = 3});
+    auto bytes = avm2test::haxeMovie("stage", {.frames = 3, .documentClass = "Main"});
     ASSERT_FALSE(bytes.empty());
     avm2test::StagedMovie movie(std::move(bytes));
     ASSERT_TRUE(movie.player->movie().usesNewerScriptEngine());
     movie.start();
-    EXPECT_EQ(movie.traces, "main\nno loader\nno loader\nframe 1 (1 entered)\n");
+    EXPECT_EQ(movie.traces, "document class\nno loader\nno loader\nframe 1 (1 entered)\n");
     for (int i = 0; i < 5; ++i) movie.player->tick();
     EXPECT_EQ(movie.traces,
-              "main\nno loader\nno loader\nframe 1 (1 entered)\nframe 2 (2 entered)\n"
+              "document class\nno loader\nno loader\nframe 1 (1 entered)\nframe 2 (2 entered)\n"
               "frame 3 (3 entered)\n");
     // The third frame's script stopped the timeline there.
     EXPECT_EQ(movie.player->currentFrame(), 2);
@@ -29,7 +29,7 @@ TEST(Avm2Stage, TheDocumentClassRunsAndItsFrameScriptsFollowTheTimeline) {
 }
 
 TEST(Avm2Stage, ALoopingMovieMakingCyclesEveryFrameKeepsAFlatHeap) {
-    auto bytes = avm2test::haxeMovie("garbage", {.frames = 2});
+    auto bytes = avm2test::haxeMovie("garbage", {.frames = 2, .documentClass = "Main"});
     ASSERT_FALSE(bytes.empty());
     avm2test::StagedMovie movie(std::move(bytes));
     movie.start();

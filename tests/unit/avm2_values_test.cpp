@@ -162,13 +162,16 @@ TEST(Avm2Values, TheProxyMethodsNamespaceIsKnownByTheShapeOfItsUri) {
         std::u16string uri;
         bool proxy;
     };
+    const std::u16string path = swf::avm2::proxyMethodsPath();
+    ASSERT_TRUE(path.starts_with(u"/") && path.ends_with(u"/proxy")) << path.size();
     const Case cases[] = {
-        {NamespaceKind::Namespace, u"http://example.org/2006/actionscript/flash/proxy", true},
-        {NamespaceKind::Namespace, u"http://other.example/flash/proxy", true},
-        {NamespaceKind::Namespace, u"http://example.org/flash/proxy/", false},
-        {NamespaceKind::Namespace, u"http://example.org/flash/proxying", false},
-        {NamespaceKind::Namespace, u"example.org/flash/proxy", false},
-        {NamespaceKind::Package, u"http://example.org/flash/proxy", false},
+        {NamespaceKind::Namespace, u"http://example.org/2006/actionscript" + path, true},
+        {NamespaceKind::Namespace, u"http://other.example" + path, true},
+        {NamespaceKind::Namespace, u"http://example.org" + path + u"/", false},
+        {NamespaceKind::Namespace, u"http://example.org" + path + u"ing", false},
+        {NamespaceKind::Namespace, u"example.org" + path, false},
+        {NamespaceKind::Package, u"http://example.org" + path, false},
+        {NamespaceKind::Namespace, u"http://example.org/proxy", false},
     };
     for (const Case& c : cases) {
         NameTable names;
@@ -176,8 +179,9 @@ TEST(Avm2Values, TheProxyMethodsNamespaceIsKnownByTheShapeOfItsUri) {
             << std::string(c.uri.begin(), c.uri.end());
     }
     NameTable names;
-    names.ns(NamespaceKind::Namespace, u"http://example.org/flash/proxy");
-    EXPECT_EQ(names.nsData(NameTable::kProxyMethods).uri, u"http://example.org/flash/proxy");
+    const std::u16string spelled = u"http://example.org" + path;
+    names.ns(NamespaceKind::Namespace, spelled);
+    EXPECT_EQ(names.nsData(NameTable::kProxyMethods).uri, spelled);
     EXPECT_NE(NameTable::kProxyMethods, NameTable::kBuiltinMethods);
 }
 

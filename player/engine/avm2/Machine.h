@@ -337,6 +337,9 @@ private:
     Object* builtinGlobal_ = nullptr;
     std::unique_ptr<Traits> builtinTraits_ = std::make_unique<Traits>();
     std::set<std::string> reportedMissing_;
+    // The first segments of the packages the built-in library defines names in: a name nothing
+    // defines in one of these is a library class not built yet.
+    std::set<String> libraryPackageRoots_;
     std::unordered_map<const Method*, std::unordered_map<Object*, FunctionObject*>> closures_;
     std::unordered_map<ClassObject*, ClassObject*> vectorClasses_;
     uint32_t callDepth_ = 0;

@@ -257,6 +257,9 @@ size_t Machine::collectGarbage(const std::function<void(Marker&)>& extraRoots) {
 
 void Machine::defineBuiltin(NamespaceId ns, Atom name, const Value& value) {
     definitions_.insert_or_assign(Traits::key(ns, name), Definition{nullptr, 0, value});
+    if (const NamespaceData& data = names_.nsData(ns);
+        data.kind == NamespaceKind::Package && !data.uri.empty())
+        libraryPackageRoots_.insert(data.uri.substr(0, data.uri.find(u'.')));
     auto& traits = builtinTraits();
     Binding b;
     b.kind = Binding::Kind::Const;

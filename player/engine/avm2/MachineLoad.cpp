@@ -100,8 +100,8 @@ void Machine::noteUndefinedLibraryName(const Name& name) {
     if (name.anyName) return;
     for (NamespaceId ns : name.nss()) {
         const NamespaceData& data = names_.nsData(ns);
-        if (data.kind == NamespaceKind::Package &&
-            (data.uri == u"flash" || data.uri.starts_with(u"flash."))) {
+        if (data.kind == NamespaceKind::Package && !data.uri.empty() &&
+            libraryPackageRoots_.contains(data.uri.substr(0, data.uri.find(u'.')))) {
             notSupported(toUtf8(names_.text(name.name)));
             return;
         }

@@ -32,15 +32,19 @@ bool isBuiltinMethodsUri(const String& uri) {
 }
 
 bool isProxyMethodsUri(const String& uri) {
-    return uri.starts_with(u"http://") && uri.ends_with(u"/flash/proxy");
+    return uri.starts_with(u"http://") && uri.ends_with(proxyMethodsPath());
 }
 
 }  // namespace
 
+String proxyMethodsPath() {
+    return u"/" + String(kProxyPackage.substr(0, kProxyPackage.find(u'.'))) + u"/proxy";
+}
+
 NameTable::NameTable() {
     ns(NamespaceKind::Package, String());
     namespaces_.push_back({NamespaceKind::Namespace, u"/AS3/2006/builtin"});
-    namespaces_.push_back({NamespaceKind::Namespace, u"/flash/proxy"});
+    namespaces_.push_back({NamespaceKind::Namespace, proxyMethodsPath()});
     atom(String());
 }
 

@@ -3,6 +3,7 @@
 // integers. Namespaces compare by kind family and URI, except private ones, each its own.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -10,6 +11,12 @@
 #include "avm2/Value.h"
 
 namespace swf::avm2 {
+
+// The package of the built-in Proxy class, as movies name it.
+inline constexpr std::u16string_view kProxyPackage = u"flash.utils";
+// How the URI of the proxy methods' namespace ends: "/", the first segment of the Proxy class's
+// package, "/proxy".
+String proxyMethodsPath();
 
 using Atom = uint32_t;
 using NamespaceId = uint32_t;
@@ -38,7 +45,7 @@ public:
     // is this one, and it takes the URI the first movie that names it spells.
     static constexpr NamespaceId kBuiltinMethods = 1;
     // The namespace of the methods a Proxy subclass overrides is always id 2, recognised (like
-    // the one above) by the shape of its URI: http://HOST/.../flash/proxy.
+    // the one above) by the shape of its URI: http://HOST/... followed by proxyMethodsPath().
     static constexpr NamespaceId kProxyMethods = 2;
     bool isPublic(NamespaceId id) const;
 

@@ -1,6 +1,6 @@
 // Every frame makes objects that point at each other, closures that hold their scope and an
 // array of both, and drops them all: only the last frame's survive, in a static.
-class Main {
+class Main extends flash.display.MovieClip {
     static var kept:Dynamic = null;
     static var frames = 0;
 
@@ -24,9 +24,13 @@ class Main {
         frames++;
     }
 
-    static function main() {
-        var root:Dynamic = flash.Lib.current;
-        root.addFrameScript(0, makeGarbage, 1, makeGarbage);
+    // The document class: constructing the root registers the frames' scripts.
+    public function new() {
+        super();
+        addFrameScript(0, makeGarbage, 1, makeGarbage);
         out("ready");
     }
+
+    // The compiler's entry point; the movie's root is this class, so the constructor does the work.
+    static function main() {}
 }

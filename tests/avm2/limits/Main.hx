@@ -1,6 +1,6 @@
 // Frame 1 recurses without end and reports how deep it got and what stopped it; frame 2 loops
 // for ever inside a handler that would swallow anything; frame 3 shows the movie went on.
-class Main {
+class Main extends flash.display.MovieClip {
     static var depth = 0;
     static var deepest = 0;
 
@@ -34,8 +34,15 @@ class Main {
         out("after the loop");
     }
 
-    static function main() {
-        var root:Dynamic = flash.Lib.current;
-        root.addFrameScript(0, frame1, 1, frame2, 2, function() { out("frame 3"); root.stop(); });
+    // The document class: constructing the root registers the frames' scripts.
+    public function new() {
+        super();
+        addFrameScript(0, frame1, 1, frame2, 2, function() {
+            out("frame 3");
+            stop();
+        });
     }
+
+    // The compiler's entry point; the movie's root is this class, so the constructor does the work.
+    static function main() {}
 }

@@ -1,17 +1,18 @@
-// The document class's constructor runs main (dontWaitStage), which registers a script for each
-// of the three frames of the movie the test builds around this block; the third stops the
-// timeline. A class of the library not built yet is asked for twice.
-class Main {
+// The document class: the movie binds its root to it, so constructing the root runs the
+// constructor, which registers a script for each of the three frames of the movie the test builds
+// around this block; the third stops the timeline. A class of the library not built yet is asked
+// for twice.
+class Main extends flash.display.MovieClip {
     static var entered = 0;
 
     static function out(v:Dynamic) {
         untyped __global__["trace"](v);
     }
 
-    static function frame(n:Int) {
+    function frame(n:Int) {
         entered++;
         out("frame " + n + " (" + entered + " entered)");
-        if (n == 3) flash.Lib.current.stop();
+        if (n == 3) stop();
     }
 
     static function askForLoader() {
@@ -22,11 +23,14 @@ class Main {
         }
     }
 
-    static function main() {
-        out("main");
-        var root:Dynamic = flash.Lib.current;
-        root.addFrameScript(0, function() frame(1), 1, function() frame(2), 2, function() frame(3));
+    public function new() {
+        super();
+        out("document class");
+        addFrameScript(0, function() frame(1), 1, function() frame(2), 2, function() frame(3));
         askForLoader();
         askForLoader();
     }
+
+    // The compiler's entry point; the movie's root is this class, so the constructor does the work.
+    static function main() {}
 }

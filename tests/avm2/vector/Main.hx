@@ -1,6 +1,6 @@
 // Vector.<T> (typed elements, range rules, fixed length, every method) and the Array sort
-// flags and sortOn.
-import flash.Vector;
+// flags and sortOn. The machine's typed vectors are reached through the standard library's
+// vector, whose data they are.
 
 class Shape {
     public var name:String;
@@ -36,15 +36,21 @@ class Main {
         }
     }
 
+    // What `new Vector.<T>(length)` makes from the standard library's vector, a fixed-length one.
+    static function unfixed<V>(v:V):V {
+        (v : Dynamic).fixed = false;
+        return v;
+    }
+
     static function className(v:Dynamic):String {
         return untyped __global__["flash.utils.getQualifiedClassName"](v);
     }
 
     static function main() {
         // Defaults per element type, and coercion on every write.
-        var ints = new Vector<Int>(3);
-        var floats = new Vector<Float>(2);
-        var strings = new Vector<String>(2);
+        var ints = unfixed(new haxe.ds.Vector<Int>(3).toData());
+        var floats = unfixed(new haxe.ds.Vector<Float>(2).toData());
+        var strings = unfixed(new haxe.ds.Vector<String>(2).toData());
         var anything:Dynamic = untyped __new__(__global__["__AS3__.vec.Vector"]);
         out(ints.join(",") + " " + floats[0] + " " + strings[0] + " " + ints.length);
         var loose:Dynamic = ints;
@@ -65,7 +71,7 @@ class Main {
         out(errorOf(function() loose.foo = 1) + " / " + errorOf(function() out(loose.bar)));
 
         // Fixed vectors keep their length.
-        var fixed = new Vector<Int>(2, true);
+        var fixed = new haxe.ds.Vector<Int>(2).toData();
         var looseFixed:Dynamic = fixed;
         var attempts = [
             errorOf(function() fixed.push(1)), errorOf(function() fixed.pop()),
@@ -80,7 +86,7 @@ class Main {
         out(fixed.fixed + " " + fixed.join(","));
 
         // The list methods.
-        var v = new Vector<Int>();
+        var v = unfixed(new haxe.ds.Vector<Int>(0).toData());
         for (i in [5, 3, 8, 1, 3]) v.push(i);
         out(v.pop() + " " + v.shift() + " " + v.join(","));
         v.unshift(9);
@@ -91,7 +97,7 @@ class Main {
         var sliced = v.slice(1);
         sliced[0] = 100;
         out(sliced.join(",") + " | " + v.join(","));
-        var more = new Vector<Int>();
+        var more = unfixed(new haxe.ds.Vector<Int>(0).toData());
         more.push(7);
         out(v.concat(more).join(",") + " " + v.length);
         v.reverse();
@@ -111,7 +117,7 @@ class Main {
         out(keys.join(","));
 
         // Sorting: by function, by flags.
-        var s = new Vector<Int>();
+        var s = unfixed(new haxe.ds.Vector<Int>(0).toData());
         for (i in [10, 2, 33, 4]) s.push(i);
         s.sort(function(a, b) return b - a);
         out(s.join(","));
@@ -122,7 +128,7 @@ class Main {
         out(s.join(","));
 
         // Object vectors: one class per element type, checked on every write, not covariant.
-        var shapes = new Vector<Shape>();
+        var shapes = unfixed(new haxe.ds.Vector<Shape>(0).toData());
         shapes.push(new Shape("square"));
         shapes.push(new Circle("round"));
         var looseShapes:Dynamic = shapes;
@@ -131,17 +137,17 @@ class Main {
         out(errorOf(function() looseShapes.push("text")) + " " + shapes.length);
         looseShapes.push(null);
         out(shapes.length + " " + shapes[2]);
-        var other = new Vector<Shape>();
+        var other = unfixed(new haxe.ds.Vector<Shape>(0).toData());
         out(((untyped shapes).constructor == (untyped other).constructor) + " " +
             ((untyped shapes).constructor == (untyped ints).constructor));
-        var circles = new Vector<Circle>();
+        var circles = unfixed(new haxe.ds.Vector<Circle>(0).toData());
         var shapeVectorClass:Dynamic = (untyped shapes).constructor;
         out(untyped __is__(circles, shapeVectorClass));
         out(errorOf(function() untyped __as__(circles, shapeVectorClass)) + " " +
             (untyped __as__(circles, shapeVectorClass) == null));
 
         // Converting an Array (element by element), and JSON text.
-        var converted = Vector.ofArray([1.5, 2.5]);
+        var converted = haxe.ds.Vector.fromArrayCopy([1.5, 2.5]).toData();
         out(converted.join(",") + " " + className(converted));
         var toInts:Dynamic = untyped __global__["__AS3__.vec.Vector"];
         var JSON:Dynamic = untyped __global__["JSON"];

@@ -46,7 +46,7 @@ NativeFn changing(std::function<Matrix(Interpreter&, const Matrix&, std::span<co
 void installMatrix(Interpreter& vm) {
     ObjectPtr proto = vm.newObject();
     packageClass(
-        vm, "flash.geom", "Matrix", proto,
+        vm, kGeomPackage, "Matrix", proto,
         [](Interpreter& vm, const Value& self, std::span<const Value> args) {
             setMatrix(vm, self,
                       {numberArg(vm, args, 0, 1), numberArg(vm, args, 1), numberArg(vm, args, 2),
@@ -129,7 +129,7 @@ void setColorTransform(Interpreter& vm, const Value& self, const ColorTransform&
 
 void installColorTransform(Interpreter& vm) {
     ObjectPtr proto = vm.newObject();
-    packageClass(vm, "flash.geom", "ColorTransform", proto,
+    packageClass(vm, kGeomPackage, "ColorTransform", proto,
                  [](Interpreter& vm, const Value& self, std::span<const Value> args) {
                      setColorTransform(vm, self,
                                        {numberArg(vm, args, 0, 1), numberArg(vm, args, 1, 1),

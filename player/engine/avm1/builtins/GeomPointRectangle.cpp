@@ -37,7 +37,7 @@ Point pointOf(Interpreter& vm, const Value& p) {
 
 void installPoint(Interpreter& vm) {
     ObjectPtr proto = vm.newObject();
-    auto ctor = packageClass(vm, "flash.geom", "Point", proto,
+    auto ctor = packageClass(vm, kGeomPackage, "Point", proto,
                              [](Interpreter& vm, const Value& self, std::span<const Value> args) {
                                  vm.setMember(self, "x", numberArg(vm, args, 0));
                                  vm.setMember(self, "y", numberArg(vm, args, 1));
@@ -106,7 +106,7 @@ void installPoint(Interpreter& vm) {
 
 void installRectangle(Interpreter& vm) {
     ObjectPtr proto = vm.newObject();
-    packageClass(vm, "flash.geom", "Rectangle", proto,
+    packageClass(vm, kGeomPackage, "Rectangle", proto,
                  [](Interpreter& vm, const Value& self, std::span<const Value> args) {
                      setRect(vm, self,
                              {numberArg(vm, args, 0), numberArg(vm, args, 1),

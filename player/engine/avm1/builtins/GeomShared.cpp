@@ -1,15 +1,25 @@
 #include "avm1/builtins/GeomShared.h"
 
+#include <vector>
+
 namespace swf::avm::builtins {
 
 namespace {
 
-ObjectPtr packageObject(Interpreter& vm, std::string_view package) {
-    ObjectPtr at = vm.global();
+// The dot-separated parts of a package name, in order.
+std::vector<std::string_view> packageParts(std::string_view package) {
+    std::vector<std::string_view> parts;
     while (!package.empty()) {
         const size_t dot = package.find('.');
-        const std::string_view part = package.substr(0, dot);
+        parts.push_back(package.substr(0, dot));
         package = dot == std::string_view::npos ? std::string_view{} : package.substr(dot + 1);
+    }
+    return parts;
+}
+
+ObjectPtr packageObject(Interpreter& vm, std::string_view package) {
+    ObjectPtr at = vm.global();
+    for (const std::string_view part : packageParts(package)) {
         Value next = at->getOwnValue(part);
         if (!next.isObject()) {
             next = Value(vm.newObject());
@@ -20,9 +30,11 @@ ObjectPtr packageObject(Interpreter& vm, std::string_view package) {
     return at;
 }
 
+// Looked up as a script would, so a class a script replaced is the one used; nothing is made.
 ObjectPtr protoIn(Interpreter& vm, std::string_view name) {
-    const Value ctor =
-        vm.getMember(vm.getMember(vm.getMember(Value(vm.global()), "flash"), "geom"), name);
+    Value ctor(vm.global());
+    for (const std::string_view part : packageParts(kGeomPackage)) ctor = vm.getMember(ctor, part);
+    ctor = vm.getMember(ctor, name);
     const Value proto = vm.getMember(ctor, "prototype");
     return proto.isObject() ? proto.object() : vm.protos().object;
 }

@@ -8,6 +8,9 @@
 
 namespace swf::avm::builtins {
 
+// The package the geometry classes live in, as scripts name it.
+inline constexpr std::string_view kGeomPackage = "flash.geom";
+
 // The prototypes of the geometry classes as flash.geom holds them now, for natives that make
 // instances of them.
 struct GeomProtos {

@@ -37,7 +37,7 @@ ColorTransform concatenated(const DisplayObject& o) {
 
 void installGeomTransform(Interpreter& vm) {
     ObjectPtr proto = vm.newObject();
-    packageClass(vm, "flash.geom", "Transform", proto,
+    packageClass(vm, kGeomPackage, "Transform", proto,
                  [](Interpreter&, const Value& self, std::span<const Value> args) {
                      if (self.isObject()) self.object()->put(kClipMember, arg(args, 0), DontEnum);
                      return self;

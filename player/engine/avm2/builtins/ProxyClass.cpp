@@ -80,7 +80,8 @@ private:
 }  // namespace
 
 void installProxyClass(Machine& m) {
-    ClassObject* proxy = m.defineBuiltinClass("flash.utils", "Proxy", m.builtins().objectClass);
+    ClassObject* proxy =
+        m.defineBuiltinClass(toUtf8(String(kProxyPackage)), "Proxy", m.builtins().objectClass);
     proxy->allocate = [](Machine& m, ClassObject* cls) -> Object* {
         return m.heap().make<ProxyObject>(cls, cls->prototype, m);
     };
