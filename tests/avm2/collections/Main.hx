@@ -137,7 +137,7 @@ class Main {
         out(untyped __delete__(p, "size") + " " + untyped __delete__(p, "size") + " " +
             untyped __in__("size", p));
         p.shape = "round";
-        var seen = [];
+        var seen:Array<String> = [];
         var proxyKeys:Array<Dynamic> = untyped __keys__(p);
         for (k in proxyKeys) seen.push(k);
         out(seen.join(","));
@@ -160,5 +160,19 @@ class Main {
         var holder:Dynamic = {};
         untyped holder[untyped __new__(QName, "", "viaQName")] = 7;
         out(holder.viaQName);
+
+        // Array's methods that call a function on each item, with the item, its index and the
+        // array; an item the callback adds is visited too.
+        var items:Dynamic = [3, 8, 5];
+        var seen:Array<String> = [];
+        items.forEach(function(x:Dynamic, i:Int, a:Dynamic) {
+            seen.push(i + ":" + x);
+            if (i == 0) a.push(1);
+        });
+        var named:Dynamic = items.map(function(x, i, a) return x > 4 ? "big" : "" + x);
+        var odd:Dynamic = items.filter(function(x, i, a) return x % 2 == 1);
+        out(seen.join(" ") + " " + named.join(",") + " " + odd.join(",") + " " +
+            items.some(function(x, i, a) return x == 5) + " " +
+            items.every(function(x, i, a) return x > 2));
     }
 }

@@ -5,6 +5,7 @@
 #include "avm2/builtins/ArrayObject.h"
 #include "avm2/builtins/ArraySort.h"
 #include "avm2/builtins/Builtins.h"
+#include "avm2/builtins/ListMethods.h"
 
 namespace swf::avm2 {
 namespace {
@@ -18,22 +19,6 @@ ArrayObject& self(Machine& m, const Value& v) {
             ErrorType::TypeError, 1034,
             "Type Coercion failed: cannot convert " + toUtf8(m.className(v)) + " to Array.");
     return *a;
-}
-
-size_t relative(Machine& m, const Value& v, size_t length, double fallback) {
-    double d = v.isUndefined() ? fallback : std::trunc(m.toNumber(v));
-    if (std::isnan(d)) d = 0;
-    if (d < 0) d += static_cast<double>(length);
-    return static_cast<size_t>(std::clamp(d, 0.0, static_cast<double>(length)));
-}
-
-String join(Machine& m, const std::vector<Value>& items, const String& separator) {
-    String out;
-    for (size_t i = 0; i < items.size(); ++i) {
-        if (i) out += separator;
-        if (!items[i].isNullish()) out += *m.toString(items[i]);
-    }
-    return out;
 }
 
 void initialise(Machine& m, ArrayObject& a, std::span<const Value> args) {
@@ -50,18 +35,6 @@ void initialise(Machine& m, ArrayObject& a, std::span<const Value> args) {
 }
 
 // Calls `callback(item, index, array)` for each item with `thisArg`, stopping when `stop` says so.
-template <typename Visit>
-void each(Machine& m, const Value& array, std::span<const Value> args, Visit visit) {
-    ArrayObject& a = self(m, array);
-    const Value callback = arg(args, 0);
-    const Value thisArg = arg(args, 1);
-    for (size_t i = 0; i < a.items.size(); ++i) {
-        const Value item = a.items[i];
-        const Value callArgs[] = {item, Value::integer(static_cast<int32_t>(i)), array};
-        if (!visit(item, m.call(callback, thisArg, callArgs))) return;
-    }
-}
-
 // Puts the array in `order`, or answers what the flags ask for instead: the sorted indices, or
 // 0 when UNIQUESORT found two equal elements.
 Value applyOrder(Machine& m, const Value& array, const std::optional<std::vector<size_t>>& order,
@@ -194,9 +167,9 @@ void installArrayClass(Machine& m) {
         array, "slice",
         [](Machine& m, const Value& v, std::span<const Value> args) {
             const auto& items = self(m, v).items;
-            const size_t from = relative(m, arg(args, 0), items.size(), 0);
+            const size_t from = relativeIndex(m, arg(args, 0), items.size(), 0);
             const size_t to =
-                relative(m, arg(args, 1), items.size(), static_cast<double>(items.size()));
+                relativeIndex(m, arg(args, 1), items.size(), static_cast<double>(items.size()));
             return Value::object(
                 m.newArray(from < to ? std::vector<Value>(items.begin() + from, items.begin() + to)
                                      : std::vector<Value>{}));
@@ -207,7 +180,7 @@ void installArrayClass(Machine& m) {
         [](Machine& m, const Value& v, std::span<const Value> args) {
             auto& items = self(m, v).items;
             if (args.empty()) return Value::object(m.newArray());
-            const size_t from = relative(m, args[0], items.size(), 0);
+            const size_t from = relativeIndex(m, args[0], items.size(), 0);
             double count = args.size() < 2 ? static_cast<double>(items.size() - from)
                                            : std::trunc(m.toNumber(args[1]));
             if (std::isnan(count) || count < 0) count = 0;
@@ -238,14 +211,14 @@ void installArrayClass(Machine& m) {
         [](Machine& m, const Value& v, std::span<const Value> args) {
             const String separator =
                 arg(args, 0).isUndefined() ? String(u",") : *m.toString(args[0]);
-            return Value::string(join(m, self(m, v).items, separator));
+            return Value::string(joinItems(m, self(m, v).items, separator));
         },
         1);
     m.addMethod(array, "toString", [](Machine& m, const Value& v, std::span<const Value>) {
-        return Value::string(join(m, self(m, v).items, u","));
+        return Value::string(joinItems(m, self(m, v).items, u","));
     });
     m.addMethod(array, "toLocaleString", [](Machine& m, const Value& v, std::span<const Value>) {
-        return Value::string(join(m, self(m, v).items, u","));
+        return Value::string(joinItems(m, self(m, v).items, u","));
     });
     m.addMethod(array, "reverse", [](Machine& m, const Value& v, std::span<const Value>) {
         auto& items = self(m, v).items;
@@ -256,7 +229,7 @@ void installArrayClass(Machine& m) {
         array, "indexOf",
         [](Machine& m, const Value& v, std::span<const Value> args) {
             const auto& items = self(m, v).items;
-            for (size_t i = relative(m, arg(args, 1), items.size(), 0); i < items.size(); ++i)
+            for (size_t i = relativeIndex(m, arg(args, 1), items.size(), 0); i < items.size(); ++i)
                 if (m.strictEquals(items[i], arg(args, 0)))
                     return Value::integer(static_cast<int32_t>(i));
             return Value::integer(-1);
@@ -268,7 +241,7 @@ void installArrayClass(Machine& m) {
             const auto& items = self(m, v).items;
             if (items.empty()) return Value::integer(-1);
             size_t from =
-                args.size() > 1 ? relative(m, args[1], items.size(), 0) : items.size() - 1;
+                args.size() > 1 ? relativeIndex(m, args[1], items.size(), 0) : items.size() - 1;
             for (size_t i = std::min(from, items.size() - 1) + 1; i-- > 0;)
                 if (m.strictEquals(items[i], arg(args, 0)))
                     return Value::integer(static_cast<int32_t>(i));
@@ -277,57 +250,13 @@ void installArrayClass(Machine& m) {
         1);
     m.addMethod(array, "sort", sort);
     m.addMethod(array, "sortOn", sortOn, 2);
-    m.addMethod(
-        array, "forEach",
-        [](Machine& m, const Value& v, std::span<const Value> args) {
-            each(m, v, args, [](const Value&, const Value&) { return true; });
-            return Value();
-        },
-        1);
-    m.addMethod(
-        array, "map",
-        [](Machine& m, const Value& v, std::span<const Value> args) {
-            std::vector<Value> out;
-            each(m, v, args, [&](const Value&, const Value& r) {
-                out.push_back(r);
-                return true;
-            });
-            return Value::object(m.newArray(std::move(out)));
-        },
-        1);
-    m.addMethod(
-        array, "filter",
-        [](Machine& m, const Value& v, std::span<const Value> args) {
-            std::vector<Value> out;
-            each(m, v, args, [&](const Value& item, const Value& r) {
-                if (m.toBoolean(r)) out.push_back(item);
-                return true;
-            });
-            return Value::object(m.newArray(std::move(out)));
-        },
-        1);
-    m.addMethod(
-        array, "some",
-        [](Machine& m, const Value& v, std::span<const Value> args) {
-            bool found = false;
-            each(m, v, args, [&](const Value&, const Value& r) {
-                found = m.toBoolean(r);
-                return !found;
-            });
-            return Value::boolean(found);
-        },
-        1);
-    m.addMethod(
-        array, "every",
-        [](Machine& m, const Value& v, std::span<const Value> args) {
-            bool all = true;
-            each(m, v, args, [&](const Value&, const Value& r) {
-                all = m.toBoolean(r);
-                return all;
-            });
-            return Value::boolean(all);
-        },
-        1);
+    addIterationMethods(
+        m, array,
+        {[](Machine& m, const Value& v) -> std::vector<Value>& { return self(m, v).items; },
+         [](Machine&, const Value&, const Value& r) { return r; },
+         [](Machine& m, const Value&, std::vector<Value> items) {
+             return Value::object(m.newArray(std::move(items)));
+         }});
 }
 
 }  // namespace swf::avm2

@@ -6,6 +6,7 @@
 #include "avm2/builtins/ArrayObject.h"
 #include "avm2/builtins/ArraySort.h"
 #include "avm2/builtins/Builtins.h"
+#include "avm2/builtins/ListMethods.h"
 #include "avm2/builtins/VectorObject.h"
 
 namespace swf::avm2 {
@@ -48,34 +49,6 @@ Value coerced(Machine& m, const VectorObject& v, const Value& item) {
 VectorObject* sameKind(Machine& m, const VectorObject& v, std::vector<Value> items) {
     auto* out = static_cast<VectorObject*>(m.allocateInstance(v.cls()));
     out->items = std::move(items);
-    return out;
-}
-
-size_t relative(Machine& m, const Value& v, size_t length, double fallback) {
-    double d = v.isUndefined() ? fallback : std::trunc(m.toNumber(v));
-    if (std::isnan(d)) d = 0;
-    if (d < 0) d += static_cast<double>(length);
-    return static_cast<size_t>(std::clamp(d, 0.0, static_cast<double>(length)));
-}
-
-// Calls `callback(item, index, vector)` for each item, stopping when `visit` says so.
-template <typename Visit>
-void each(Machine& m, const Value& vector, std::span<const Value> args, Visit visit) {
-    VectorObject& v = self(m, vector);
-    const Value callback = arg(args, 0), thisArg = arg(args, 1);
-    for (size_t i = 0; i < v.items.size(); ++i) {
-        const Value item = v.items[i];
-        const Value callArgs[] = {item, Value::integer(static_cast<int32_t>(i)), vector};
-        if (!visit(item, m.call(callback, thisArg, callArgs))) return;
-    }
-}
-
-String join(Machine& m, const std::vector<Value>& items, const String& separator) {
-    String out;
-    for (size_t i = 0; i < items.size(); ++i) {
-        if (i) out += separator;
-        if (!items[i].isNullish()) out += *m.toString(items[i]);
-    }
     return out;
 }
 
@@ -141,7 +114,7 @@ void installMembers(Machine& m, ClassObject* cls) {
         [](Machine& m, const Value& v, std::span<const Value> args) {
             VectorObject& vector = self(m, v);
             mustGrow(m, vector, vector.items.size() + 1);
-            const size_t at = relative(m, arg(args, 0), vector.items.size(), 0);
+            const size_t at = relativeIndex(m, arg(args, 0), vector.items.size(), 0);
             vector.items.insert(vector.items.begin() + at, coerced(m, vector, arg(args, 1)));
             return Value();
         },
@@ -166,7 +139,7 @@ void installMembers(Machine& m, ClassObject* cls) {
             VectorObject& vector = self(m, v);
             auto& items = vector.items;
             if (args.empty()) return Value::object(sameKind(m, vector, {}));
-            const size_t from = relative(m, args[0], items.size(), 0);
+            const size_t from = relativeIndex(m, args[0], items.size(), 0);
             double count = args.size() < 2 ? static_cast<double>(items.size() - from)
                                            : std::trunc(m.toNumber(args[1]));
             if (std::isnan(count) || count < 0) count = 0;
@@ -186,9 +159,9 @@ void installMembers(Machine& m, ClassObject* cls) {
         [](Machine& m, const Value& v, std::span<const Value> args) {
             const VectorObject& vector = self(m, v);
             const auto& items = vector.items;
-            const size_t from = relative(m, arg(args, 0), items.size(), 0);
+            const size_t from = relativeIndex(m, arg(args, 0), items.size(), 0);
             const size_t to =
-                relative(m, arg(args, 1), items.size(), static_cast<double>(items.size()));
+                relativeIndex(m, arg(args, 1), items.size(), static_cast<double>(items.size()));
             return Value::object(
                 sameKind(m, vector,
                          from < to ? std::vector<Value>(items.begin() + from, items.begin() + to)
@@ -211,7 +184,7 @@ void installMembers(Machine& m, ClassObject* cls) {
         cls, "indexOf",
         [](Machine& m, const Value& v, std::span<const Value> args) {
             const auto& items = self(m, v).items;
-            for (size_t i = relative(m, arg(args, 1), items.size(), 0); i < items.size(); ++i)
+            for (size_t i = relativeIndex(m, arg(args, 1), items.size(), 0); i < items.size(); ++i)
                 if (m.strictEquals(items[i], arg(args, 0)))
                     return Value::integer(static_cast<int32_t>(i));
             return Value::integer(-1);
@@ -238,12 +211,12 @@ void installMembers(Machine& m, ClassObject* cls) {
         [](Machine& m, const Value& v, std::span<const Value> args) {
             const String separator =
                 arg(args, 0).isUndefined() ? String(u",") : *m.toString(args[0]);
-            return Value::string(join(m, self(m, v).items, separator));
+            return Value::string(joinItems(m, self(m, v).items, separator));
         },
         1);
     for (const char* name : {"toString", "toLocaleString"}) {
         m.addMethod(cls, name, [](Machine& m, const Value& v, std::span<const Value>) {
-            return Value::string(join(m, self(m, v).items, u","));
+            return Value::string(joinItems(m, self(m, v).items, u","));
         });
     }
     m.addMethod(cls, "reverse", [](Machine& m, const Value& v, std::span<const Value>) {
@@ -270,58 +243,13 @@ void installMembers(Machine& m, ClassObject* cls) {
             return v;
         },
         1);
-    m.addMethod(
-        cls, "forEach",
-        [](Machine& m, const Value& v, std::span<const Value> args) {
-            each(m, v, args, [](const Value&, const Value&) { return true; });
-            return Value();
-        },
-        1);
-    m.addMethod(
-        cls, "map",
-        [](Machine& m, const Value& v, std::span<const Value> args) {
-            const VectorObject& vector = self(m, v);
-            std::vector<Value> out;
-            each(m, v, args, [&](const Value&, const Value& r) {
-                out.push_back(coerced(m, vector, r));
-                return true;
-            });
-            return Value::object(sameKind(m, vector, std::move(out)));
-        },
-        1);
-    m.addMethod(
-        cls, "filter",
-        [](Machine& m, const Value& v, std::span<const Value> args) {
-            std::vector<Value> out;
-            each(m, v, args, [&](const Value& item, const Value& r) {
-                if (m.toBoolean(r)) out.push_back(item);
-                return true;
-            });
-            return Value::object(sameKind(m, self(m, v), std::move(out)));
-        },
-        1);
-    m.addMethod(
-        cls, "some",
-        [](Machine& m, const Value& v, std::span<const Value> args) {
-            bool found = false;
-            each(m, v, args, [&](const Value&, const Value& r) {
-                found = m.toBoolean(r);
-                return !found;
-            });
-            return Value::boolean(found);
-        },
-        1);
-    m.addMethod(
-        cls, "every",
-        [](Machine& m, const Value& v, std::span<const Value> args) {
-            bool all = true;
-            each(m, v, args, [&](const Value&, const Value& r) {
-                all = m.toBoolean(r);
-                return all;
-            });
-            return Value::boolean(all);
-        },
-        1);
+    addIterationMethods(
+        m, cls,
+        {[](Machine& m, const Value& v) -> std::vector<Value>& { return self(m, v).items; },
+         [](Machine& m, const Value& v, const Value& r) { return coerced(m, self(m, v), r); },
+         [](Machine& m, const Value& v, std::vector<Value> items) {
+             return Value::object(sameKind(m, self(m, v), std::move(items)));
+         }});
 }
 
 // Gives a class (the generic or a specialisation) the behaviour of a vector of `element`.
