@@ -15,6 +15,7 @@
 #include "avm2/AbcParser.h"
 #include "avm2/MovieScripts.h"
 #include "avm2/VerifyError.h"
+#include "fuzz_movie.h"
 #include "model/Movie.h"
 #include "model/MovieError.h"
 #include "model/MovieFile.h"
@@ -25,23 +26,6 @@ namespace {
 // time-out of 15 seconds would pass that, and the endless loop itself is no new finding.
 constexpr double kScriptSeconds = 1;
 constexpr int kFrames = 2;
-
-void put16(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void put32(std::vector<uint8_t>& out, uint32_t v) {
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
-}
-
-// A long-form tag header, whatever the body's length.
-void tag(std::vector<uint8_t>& out, uint16_t code, std::span<const uint8_t> body) {
-    put16(out, static_cast<uint32_t>(code << 6) | 0x3F);
-    put32(out, static_cast<uint32_t>(body.size()));
-    out.insert(out.end(), body.begin(), body.end());
-}
 
 // "pkg.Name" of a qualified name of the block; empty for other kinds of name.
 std::string qualifiedName(const swf::avm2::AbcFile& abc, uint32_t multiname) {
@@ -105,31 +89,23 @@ Definitions definitionsOf(std::span<const uint8_t> abcBytes) {
 }
 
 std::vector<uint8_t> movieWithAbc(std::span<const uint8_t> abcBytes, const std::string& className) {
-    constexpr uint16_t kEnd = 0, kShowFrame = 1, kFileAttributes = 69, kSymbolClass = 76,
-                       kDoAbc = 82;
-    // Version 10, 550 x 400 pixels: RECT with 15-bit fields 0, 11000, 0, 8000.
-    std::vector<uint8_t> out = {'F',  'W',  'S',  10,   0,    0,    0,    0,   0x78,
-                                0x00, 0x05, 0x5F, 0x00, 0x00, 0x0F, 0xA0, 0x00};
-    put16(out, 24 << 8);  // frame rate
-    put16(out, kFrames);
+    constexpr uint16_t kShowFrame = 1, kFileAttributes = 69, kSymbolClass = 76, kDoAbc = 82;
+    auto out = fuzzmovie::header(10, 24, kFrames);
     const uint8_t scriptsOfTheSecondMachine[] = {0x08, 0, 0, 0};
-    tag(out, kFileAttributes, scriptsOfTheSecondMachine);
+    fuzzmovie::tag(out, kFileAttributes, scriptsOfTheSecondMachine);
     std::vector<uint8_t> doAbc = {0, 0, 0, 0, 'f', 'u', 'z', 'z', 0};  // flags 0: run at load
     doAbc.insert(doAbc.end(), abcBytes.begin(), abcBytes.end());
-    tag(out, kDoAbc, doAbc);
+    fuzzmovie::tag(out, kDoAbc, doAbc);
     if (!className.empty()) {
         std::vector<uint8_t> symbols;
-        put16(symbols, 1);
-        put16(symbols, 0);  // the main timeline
+        fuzzmovie::put16(symbols, 1);
+        fuzzmovie::put16(symbols, 0);  // the main timeline
         symbols.insert(symbols.end(), className.begin(), className.end());
         symbols.push_back(0);
-        tag(out, kSymbolClass, symbols);
+        fuzzmovie::tag(out, kSymbolClass, symbols);
     }
-    for (int frame = 0; frame < kFrames; ++frame) tag(out, kShowFrame, {});
-    tag(out, kEnd, {});
-    const auto length = static_cast<uint32_t>(out.size());
-    for (int i = 0; i < 4; ++i) out[4 + i] = static_cast<uint8_t>(length >> (8 * i));
-    return out;
+    for (int frame = 0; frame < kFrames; ++frame) fuzzmovie::tag(out, kShowFrame, {});
+    return fuzzmovie::finish(std::move(out));
 }
 
 }  // namespace

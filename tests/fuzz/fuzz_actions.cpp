@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "avm1/TimelineHost.h"
+#include "fuzz_movie.h"
 #include "model/MovieError.h"
 #include "stage/Player.h"
 
@@ -20,38 +21,14 @@ constexpr int kTicks = 4;
 const swf::avm::Limits kScriptLimits{.frameTime = std::chrono::seconds(1),
                                      .actionsPerFrame = 200'000};
 
-void put16(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void put32(std::vector<uint8_t>& out, uint32_t v) {
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
-}
-
-// A long-form tag header, whatever the body's length.
-void tag(std::vector<uint8_t>& out, uint16_t code, std::span<const uint8_t> body) {
-    put16(out, static_cast<uint32_t>(code << 6) | 0x3F);
-    put32(out, static_cast<uint32_t>(body.size()));
-    out.insert(out.end(), body.begin(), body.end());
-}
-
 std::vector<uint8_t> movieWithActions(uint8_t version, std::span<const uint8_t> actions) {
-    constexpr uint16_t kShowFrame = 1, kDoAction = 12, kEnd = 0;
-    // 550 x 400 pixels: RECT with 15-bit fields 0, 11000, 0, 8000.
-    std::vector<uint8_t> out = {'F',  'W',  'S',  version, 0,    0,    0,    0,   0x78,
-                                0x00, 0x05, 0x5F, 0x00,    0x00, 0x0F, 0xA0, 0x00};
-    put16(out, 12 << 8);  // frame rate
-    put16(out, 2);        // frame count
+    constexpr uint16_t kShowFrame = 1, kDoAction = 12;
+    auto out = fuzzmovie::header(version, 12, 2);
     for (int frame = 0; frame < 2; ++frame) {
-        tag(out, kDoAction, actions);
-        tag(out, kShowFrame, {});
+        fuzzmovie::tag(out, kDoAction, actions);
+        fuzzmovie::tag(out, kShowFrame, {});
     }
-    tag(out, kEnd, {});
-    const auto length = static_cast<uint32_t>(out.size());
-    for (int i = 0; i < 4; ++i) out[4 + i] = static_cast<uint8_t>(length >> (8 * i));
-    return out;
+    return fuzzmovie::finish(std::move(out));
 }
 
 }  // namespace
