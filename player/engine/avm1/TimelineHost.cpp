@@ -239,9 +239,6 @@ TimelineHost::TimelineHost(Player& player, Limits limits)
     player_.onMenuChosen = [this](size_t index) { menuChosen(index); };
     player_.onWheel = [this](int delta) { runBroadcast("Mouse", "onMouseWheel", {Value(delta)}); };
     player_.onViewResized = [this] { runBroadcast("Stage", "onResize", {}); };
-    player_.root().context().textVariable = [this](SpriteInstance& clip, const std::string& name) {
-        return textVariable(clip, name);
-    };
     hookFields();
     // The whole file is read before the movie starts: every byte is loaded, for every clip of it.
     const auto& file = player_.file();
@@ -269,7 +266,6 @@ TimelineHost::~TimelineHost() {
     player_.clipHitArea = nullptr;
     player_.clipShowsHand = nullptr;
     player_.onViewResized = nullptr;
-    player_.root().context().textVariable = nullptr;
     unhookFields();
 }
 

@@ -33,12 +33,7 @@ void DirtyArea::track(std::weak_ptr<DisplayObject> object) {
     if (tracked_.size() > kMaxRects) addAll();
 }
 
-void DirtyArea::watchText(std::weak_ptr<DisplayObject> text) {
-    std::erase_if(texts_, [](const WatchedText& w) { return w.text.expired(); });
-    texts_.push_back({std::move(text), std::nullopt, false});
-}
-
-DirtyArea DirtyArea::collect(TimelineContext& context) {
+DirtyArea DirtyArea::collect() {
     // Adding may turn the area into the whole stage, which forgets the tracked objects.
     const auto tracked = std::exchange(tracked_, {});
     for (const auto& weak : tracked) {
@@ -46,18 +41,6 @@ DirtyArea DirtyArea::collect(TimelineContext& context) {
         if (!object) continue;
         object->dirtyPending_ = false;
         if (auto b = object->stageDrawnBounds()) add(*b);
-    }
-    std::erase_if(texts_, [](const WatchedText& w) { return w.text.expired(); });
-    for (WatchedText& w : texts_) {
-        auto text = w.text.lock();
-        if (!text || text->removed() || !text->parent() || !context.textVariable) continue;
-        const EditTextDef& field = *text->character()->editText;
-        auto value = context.textVariable(*text->parent(), field.variableName);
-        if (w.seen && value != w.shown) {
-            if (auto b = text->stageDrawnBounds()) add(*b);
-        }
-        w.shown = std::move(value);
-        w.seen = true;
     }
     DirtyArea out;
     out.all_ = all_;

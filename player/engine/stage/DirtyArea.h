@@ -6,8 +6,6 @@
 //
 // Areas are the objects' declared bounds: whoever draws pads them for antialiasing.
 #include <memory>
-#include <optional>
-#include <string>
 #include <vector>
 
 #include "model/Geometry.h"
@@ -15,7 +13,6 @@
 namespace swf {
 
 class DisplayObject;
-struct TimelineContext;
 
 class DirtyArea {
 public:
@@ -34,13 +31,9 @@ public:
 
     // `object` is about to change: its area after the change joins at collect().
     void track(std::weak_ptr<DisplayObject> object);
-    // An edit text bound to a script variable: what the variable holds is compared at each
-    // collect(), since scripts change it without the text knowing.
-    void watchText(std::weak_ptr<DisplayObject> text);
-
-    // Ends the round: adds the after-areas of the tracked objects and of the bound texts whose
-    // variables changed, and hands the area over, leaving this one empty.
-    DirtyArea collect(TimelineContext& context);
+    // Ends the round: adds the after-areas of the tracked objects and hands the area over,
+    // leaving this one empty.
+    DirtyArea collect();
 
 private:
     void forgetTracked();
@@ -48,12 +41,6 @@ private:
     bool all_ = false;
     std::vector<Bounds> rects_;
     std::vector<std::weak_ptr<DisplayObject>> tracked_;
-    struct WatchedText {
-        std::weak_ptr<DisplayObject> text;
-        std::optional<std::string> shown;
-        bool seen = false;
-    };
-    std::vector<WatchedText> texts_;
 };
 
 }  // namespace swf

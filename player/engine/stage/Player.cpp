@@ -106,7 +106,7 @@ void Player::invalidateAll() {
 }
 
 DirtyArea Player::takeDirtyArea() {
-    return context_.dirty.collect(context_);
+    return context_.dirty.collect();
 }
 
 std::vector<QueuedScript> Player::takeQueuedScripts() {

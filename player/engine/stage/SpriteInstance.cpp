@@ -443,9 +443,6 @@ void SpriteInstance::attach(std::shared_ptr<DisplayObject> child, int depth) {
     placed.invalidate();
     // A mask placed cuts what it reaches everywhere outside itself.
     if (placed.clipDepth() > 0 && placed.stageDrawnBounds()) context_.dirty.addAll();
-    if (const Character* c = placed.character();
-        c && c->editText && !c->editText->variableName.empty())
-        context_.dirty.watchText(placed.weak_from_this());
     if (placed.kind() != Kind::Sprite) return;
     auto sprite = std::static_pointer_cast<SpriteInstance>(placed.shared_from_this());
     queueEvent(sprite, clip_event::kLoad);

@@ -54,10 +54,6 @@ struct TimelineContext {
     std::vector<QueuedScript> scripts;
     std::set<uint16_t> initActionsRun;
     size_t liveObjects = 0;
-    // The text a script variable of `clip` holds, for edit texts bound to one; set by the
-    // interpreter's glue, empty when the variable is unset.
-    std::function<std::optional<std::string>(SpriteInstance& clip, const std::string& name)>
-        textVariable;
     TimelineSound* sound = nullptr;  // null: the timelines play no sound
     // A user changed a field's text; a field's scroll position changed. For the script host.
     std::function<void(TextField&field)> textEdited, textScrolled;
