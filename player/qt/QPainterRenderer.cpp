@@ -180,11 +180,12 @@ const QPainterPath& QPainterRenderer::pathFor(const swf::Path& path) {
     return scratch_;
 }
 
-void QPainterRenderer::clipTo(std::span<const swf::PixelRect> rects) {
-    QRegion region;
-    for (const swf::PixelRect& r : rects) region += QRect(r.x, r.y, r.width, r.height);
+// One rectangle at a time: under a clip of several rectangles the painting library blends
+// antialiased edges a step lighter than under a single one, so a region would not give the pixels
+// of a full drawing.
+void QPainterRenderer::clipTo(const swf::PixelRect& rect) {
     painter_->resetTransform();
-    painter_->setClipRegion(region, Qt::IntersectClip);
+    painter_->setClipRect(QRect(rect.x, rect.y, rect.width, rect.height) & area_);
 }
 
 void QPainterRenderer::clear(swf::Rgba color) {

@@ -47,7 +47,7 @@ public:
     QPainterRenderer(QPainter& painter, QRect area, Quality quality, PathCache* cache = nullptr);
     ~QPainterRenderer() override;
 
-    void clipTo(std::span<const swf::PixelRect> rects) override;
+    void clipTo(const swf::PixelRect& rect) override;
     void clear(swf::Rgba color) override;
     void fillPath(const swf::Path& path, const swf::Matrix& toDevice, const swf::FillStyle& fill,
                   const swf::ColorTransform& cx) override;

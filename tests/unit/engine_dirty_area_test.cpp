@@ -186,15 +186,13 @@ TEST(DirtyArea, InvalidateAddsWhatTheSettersCannotSee) {
 // Records which squares are drawn, by their device position.
 class FillRecorder : public swf::Renderer {
 public:
-    void clipTo(std::span<const swf::PixelRect> rects) override {
-        clip.assign(rects.begin(), rects.end());
-    }
+    void clipTo(const swf::PixelRect& rect) override { clips.push_back(rect); }
     void clear(swf::Rgba) override {}
     void fillPath(const swf::Path& path, const swf::Matrix& m, const swf::FillStyle&,
                   const swf::ColorTransform&) override {
         filledAt.push_back(m.apply(path.bounds()).xMin);
     }
-    std::vector<swf::PixelRect> clip;
+    std::vector<swf::PixelRect> clips;
     std::vector<double> filledAt;
 };
 
@@ -207,16 +205,19 @@ TEST(RedrawArea, DrawingSkipsShapesOutsideTheAreaAndClipsTheRendererToIt) {
     auto p = enginetest::load(m);
     const swf::Matrix toDevice = swf::Matrix::scaling(0.05, 0.05);
     swf::DirtyArea dirty;
-    dirty.add(box(2100, 100, 100));  // inside the third square
+    dirty.add(box(2100, 100, 100));  // inside the second square
+    dirty.add(box(6100, 100, 100));  // inside the fourth, twice: the two overlap
+    dirty.add(box(6120, 120, 100));
     const auto area = swf::RedrawArea::fromStage(dirty, toDevice, {0, 0, 550, 400});
-    ASSERT_EQ(area.rects().size(), 3u) << "the changed square and the device's corners";
     const int pad = swf::RedrawArea::kPadPixels;
-    EXPECT_EQ(area.rects()[0], (swf::PixelRect{105 - pad, 5 - pad, 5 + 2 * pad, 5 + 2 * pad}));
-    EXPECT_EQ(area.boundingRect(), (swf::PixelRect{0, 0, 550, 400}));
+    const std::vector<swf::PixelRect> expected = {
+        {105 - pad, 5 - pad, 5 + 2 * pad, 5 + 2 * pad},
+        {305 - pad, 5 - pad, 6 + 2 * pad, 6 + 2 * pad}};
+    EXPECT_EQ(area.rects(), expected) << "overlapping rectangles are joined";
     FillRecorder r;
     swf::renderFrame(*p, r, toDevice, area);
-    EXPECT_EQ(r.clip, area.rects());
-    EXPECT_EQ(r.filledAt, (std::vector<double>{0, 100})) << "the first square holds a corner";
+    EXPECT_EQ(r.clips, area.rects()) << "one pass per rectangle";
+    EXPECT_EQ(r.filledAt, (std::vector<double>{100, 300})) << "each pass draws what touches it";
     FillRecorder whole;
     swf::renderFrame(*p, whole, toDevice);
     EXPECT_EQ(whole.filledAt, (std::vector<double>{0, 100, 200, 300}));

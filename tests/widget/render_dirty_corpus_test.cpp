@@ -222,10 +222,7 @@ std::vector<uint8_t> movingMovie() {
     return m.build();
 }
 
-// Disabled while a known difference stands: on the fixture's second frame 79 edge pixels of
-// still, stroked rectangles differ by a step of antialiasing between a partial and a full
-// redraw (cause not found yet). Run with --gtest_also_run_disabled_tests.
-TEST(DirtyCorpus, DISABLED_MovingMasksMorphsBlendsAndTheDemoMatchAFullRedraw) {
+TEST(DirtyCorpus, MovingMasksMorphsBlendsAndTheDemoMatchAFullRedraw) {
     Outcome out;
     compareMovie("moving fixture", movingMovie(), out, 40);
     compareMovie("demo", demo::makeDemoMovie().build(), out, 90);

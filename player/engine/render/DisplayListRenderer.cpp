@@ -147,11 +147,13 @@ void drawFocusRect(const Player& player, Renderer& renderer, const Matrix& stage
 
 void renderFrame(const Player& player, Renderer& renderer, const Matrix& stageToDevice,
                  const RedrawArea& area) {
-    if (area.empty()) return;
-    renderer.clipTo(area.rects());
-    renderer.clear(player.background());
-    renderDisplayList(player.root(), renderer, stageToDevice, &area);
-    drawFocusRect(player, renderer, stageToDevice);
+    for (const PixelRect& rect : area.rects()) {
+        const RedrawArea piece({rect});
+        renderer.clipTo(rect);
+        renderer.clear(player.background());
+        renderDisplayList(player.root(), renderer, stageToDevice, &piece);
+        drawFocusRect(player, renderer, stageToDevice);
+    }
 }
 
 }  // namespace swf

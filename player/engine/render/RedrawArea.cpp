@@ -53,16 +53,25 @@ RedrawArea RedrawArea::fromStage(const DirtyArea& dirty, const Matrix& stageToDe
         if (b.empty) continue;
         const int x0 = clampedFloor(b.xMin) - kPadPixels, y0 = clampedFloor(b.yMin) - kPadPixels;
         const int x1 = clampedCeil(b.xMax) + kPadPixels, y1 = clampedCeil(b.yMax) + kPadPixels;
-        area.add(intersect({x0, y0, x1 - x0, y1 - y0}, device));
-    }
-    // The painting library draws one-pixel strokes with a line walker that first cuts each line
-    // to the bounding box of the clip: a smaller box moves where the walk starts and so its
-    // antialiasing by a step. The device's corner pixels keep that box the device's own.
-    if (!area.empty()) {
-        area.add({device.x, device.y, 1, 1});
-        area.add({device.x + device.width - 1, device.y + device.height - 1, 1, 1});
+        area.addMerged(intersect({x0, y0, x1 - x0, y1 - y0}, device));
     }
     return area;
+}
+
+void RedrawArea::addMerged(PixelRect r) {
+    if (r.empty()) return;
+    // What overlaps would be drawn twice: it joins the new rectangle, which may then overlap
+    // rectangles it did not before.
+    for (size_t i = 0; i < rects_.size();) {
+        if (intersect(rects_[i], r).empty()) {
+            ++i;
+            continue;
+        }
+        r = unite(r, rects_[i]);
+        rects_.erase(rects_.begin() + static_cast<std::ptrdiff_t>(i));
+        i = 0;
+    }
+    add(r);
 }
 
 void RedrawArea::add(PixelRect r) {

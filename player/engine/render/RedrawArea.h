@@ -27,8 +27,8 @@ public:
     // The whole of `device`.
     static RedrawArea whole(PixelRect device);
     // `dirty` taken to the device by `stageToDevice`, padded, rounded out to whole pixels and cut
-    // to `device`, with the device's two corner pixels (so the area's bounding box is the
-    // device's); the whole device when `dirty` is all of it.
+    // to `device`, rectangles that overlap joined into one; the whole device when `dirty` is all
+    // of it.
     static RedrawArea fromStage(const DirtyArea& dirty, const Matrix& stageToDevice,
                                 PixelRect device);
     // Rectangles given by the device (a paint event's region), cut to nothing further.
@@ -45,6 +45,7 @@ public:
 
 private:
     void add(PixelRect r);
+    void addMerged(PixelRect r);
 
     std::vector<PixelRect> rects_;
     PixelRect box_;

@@ -4,11 +4,9 @@
 // matrix that takes them to device pixels, so an implementation may cache its own form of each
 // path under Path::id().
 //
-// Call order for one frame: clipTo when only part of the frame is drawn again, clear, then fills
-// and strokes back to front. A mask brackets its content: beginMask, the mask's own fills, endMask,
+// Call order for one frame: clear, then fills and strokes back to front. When only part of the
+// frame is drawn again, that order runs once for each rectangle of the part, after clipTo. A mask brackets its content: beginMask, the mask's own fills, endMask,
 // the masked content, popMask. Masks nest.
-#include <span>
-
 #include "model/Geometry.h"
 #include "model/Path.h"
 #include "model/Styles.h"
@@ -36,10 +34,10 @@ class Renderer {
 public:
     virtual ~Renderer() = default;
 
-    // Only these device rectangles are drawn again from now on: nothing outside them may change.
-    // Called once, before clear; a renderer that ignores it draws everything, which is correct
-    // too (and is how offscreen images, drawn whole, work).
-    virtual void clipTo(std::span<const PixelRect> /*rects*/) {}
+    // Only this device rectangle is drawn again until the next clipTo: nothing outside it may
+    // change. A renderer that ignores it draws everything, which is correct too (and is how
+    // offscreen images, drawn whole, work).
+    virtual void clipTo(const PixelRect& /*rect*/) {}
     // Fills the whole drawing area.
     virtual void clear(Rgba color) = 0;
     // Fills `path` (already closed contours, with its fill rule) with `fill`. Every colour of the
