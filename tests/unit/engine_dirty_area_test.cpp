@@ -210,9 +210,8 @@ TEST(RedrawArea, DrawingSkipsShapesOutsideTheAreaAndClipsTheRendererToIt) {
     dirty.add(box(6120, 120, 100));
     const auto area = swf::RedrawArea::fromStage(dirty, toDevice, {0, 0, 550, 400});
     const int pad = swf::RedrawArea::kPadPixels;
-    const std::vector<swf::PixelRect> expected = {
-        {105 - pad, 5 - pad, 5 + 2 * pad, 5 + 2 * pad},
-        {305 - pad, 5 - pad, 6 + 2 * pad, 6 + 2 * pad}};
+    const std::vector<swf::PixelRect> expected = {{105 - pad, 5 - pad, 5 + 2 * pad, 5 + 2 * pad},
+                                                  {305 - pad, 5 - pad, 6 + 2 * pad, 6 + 2 * pad}};
     EXPECT_EQ(area.rects(), expected) << "overlapping rectangles are joined";
     FillRecorder r;
     swf::renderFrame(*p, r, toDevice, area);

@@ -5,8 +5,9 @@
 // path under Path::id().
 //
 // Call order for one frame: clear, then fills and strokes back to front. When only part of the
-// frame is drawn again, that order runs once for each rectangle of the part, after clipTo. A mask brackets its content: beginMask, the mask's own fills, endMask,
-// the masked content, popMask. Masks nest.
+// frame is drawn again, that order runs once for each rectangle of the part, after clipTo. A mask
+// brackets its content: beginMask, the mask's own fills, endMask, the masked content, popMask.
+// Masks nest.
 #include "model/Geometry.h"
 #include "model/Path.h"
 #include "model/Styles.h"
