@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "MovieBuilder.h"
@@ -297,6 +299,55 @@ TEST_F(Fields, TypingKeepsToMaxCharsRestrictAndTheFieldsType) {
         f->setOptions(o);
         f->type(swf::toUtf32(c.typed));
         EXPECT_EQ(f->text(), c.text);
+    }
+}
+
+TEST_F(Fields, TabsJustifiedLinesAndBulletsTakeTheirPlaces) {
+    // 6 pixels a character; the text area is 60 pixels wide.
+    struct Case {
+        const char* name;
+        const char* text;
+        std::function<void(swf::TextFormat&)> format;
+        std::vector<std::pair<size_t, double>> x;  // character, left edge
+        std::optional<double> bullet;              // of the first line
+    };
+    const Case cases[] = {
+        {"tab without stops", "a\tb", [](swf::TextFormat&) {}, {{2, 36}}, {}},
+        {"tab stops",
+         "a\tb\tc",
+         [](swf::TextFormat& f) {
+             f.tabStops = {{20, 50}};
+         },
+         {{2, 20}, {4, 50}},
+         {}},
+        {"past the last stop",
+         "abc\td",
+         [](swf::TextFormat& f) { f.tabStops = {{10}}; },
+         {{4, 36}},
+         {}},
+        // "aa bb cc" is 48 pixels: 12 left over, 6 for each of its two blanks; "dd ee" ends the
+        // paragraph and keeps its spacing.
+        {"justified",
+         "aa bb cc dd ee",
+         [](swf::TextFormat& f) { f.align = swf::TextAlign::Justify; },
+         {{3, 24}, {6, 48}, {9, 0}, {12, 18}},
+         {}},
+        {"bullet", "ab", [](swf::TextFormat& f) { f.bullet = true; }, {{0, 12}, {1, 18}}, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto f = field(64, 100);
+        swf::FieldOptions o = f->options();
+        o.multiline = o.wordWrap = true;
+        f->setOptions(o);
+        f->setText(c.text);
+        swf::TextFormat format;
+        c.format(format);
+        f->setFormat(format, 0, f->chars().size());
+        const swf::FieldLayout& l = f->layout();
+        for (const auto& [index, x] : c.x) EXPECT_DOUBLE_EQ(l.x[index], x) << "character " << index;
+        EXPECT_EQ(l.lines.front().bulletX, c.bullet);
+        for (size_t i = 1; i < l.lines.size(); ++i) EXPECT_FALSE(l.lines[i].bulletX);
     }
 }
 

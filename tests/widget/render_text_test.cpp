@@ -124,6 +124,7 @@ TEST(RenderText, EditTextWrapsAndAlignsEmbeddedGlyphs) {
         {1, true, {29, 74}, {14, 20, 50}, true},  // right: 12.4 px of room on the left
         {2, true, {23, 68}, {14, 45, 78}, true},  // centre: 6.2 px each side
         {0, false, {17, 61, 79}, {}, false},      // one line, clipped at the frame
+        {3, true, {17, 61, 74}, {40, 50}, true},  // justified: the 12.4 px go to the blank
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "align " << int(c.align) << " wrap " << c.wrap);

@@ -58,13 +58,22 @@ public:
             if (top > bottom_) break;
             if (selecting) highlight(line, top);
             const double baseline = top + line.ascent * kTwips;
+            if (line.bulletX) bullet(*line.bulletX, baseline, line.begin);
+            // Tabs, and the blanks of a justified line, move what follows them: the text on
+            // either side is drawn as runs of its own, each where the layout puts it.
+            const bool justified = line.begin < shown_.size() &&
+                                   field_.formats()[line.begin].align == TextAlign::Justify;
+            const auto splits = [&](size_t k) {
+                return shown_[k] == '\t' || (justified && shown_[k] == ' ');
+            };
             for (size_t i = line.begin; i < line.end;) {
                 size_t j = i + 1;
                 const bool selected = isSelected(i);
-                while (j < line.end && field_.formats()[j] == field_.formats()[i] &&
-                       isSelected(j) == selected)
-                    ++j;
-                run(i, j, baseline, selected);
+                if (!splits(i))
+                    while (j < line.end && !splits(j) &&
+                           field_.formats()[j] == field_.formats()[i] && isSelected(j) == selected)
+                        ++j;
+                if (!splits(i)) run(i, j, baseline, selected);
                 i = j;
             }
         }
@@ -95,6 +104,22 @@ private:
         r_.fillPath(rectangle(x0, top, std::max(x1, x0 + kTwips),
                               top + (line.ascent + line.descent) * kTwips),
                     m_, solid({0, 0, 0, 255}), cx_);
+    }
+
+    // A round dot in the paragraph's colour, half the height of its lower-case letters.
+    void bullet(double x, double baseline, size_t first) {
+        const TextFormat& f = field_.formats()[first];
+        const double size = f.size.value_or(12) * kTwips;
+        const double r = size * 0.15, mx = originX_ + x * kTwips + size * 0.4,
+                     my = baseline - size * 0.3;
+        Path dot;
+        dot.moveTo({mx + r, my});
+        dot.quadTo({mx + r, my + r}, {mx, my + r});
+        dot.quadTo({mx - r, my + r}, {mx - r, my});
+        dot.quadTo({mx - r, my - r}, {mx, my - r});
+        dot.quadTo({mx + r, my - r}, {mx + r, my});
+        dot.close();
+        r_.fillPath(dot, m_, solid(rgbOf(f.color.value_or(0))), cx_);
     }
 
     void run(size_t begin, size_t end, double baseline, bool selected) {

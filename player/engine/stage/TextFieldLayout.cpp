@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace swf {
 namespace {
@@ -28,6 +30,38 @@ double startOf(const TextFormat& f, bool firstOfParagraph) {
     if (f.bullet.value_or(false)) x += f.size.value_or(12);
     if (firstOfParagraph) x += f.indent.value_or(0);
     return x;
+}
+
+// Past the format's own stops, and in a format without any, tabs stop every half inch.
+constexpr double kDefaultTabInterval = 36;
+
+double nextTabStop(double pen, const TextFormat& f) {
+    if (f.tabStops)
+        for (double stop : *f.tabStops)
+            if (stop > pen) return stop;
+    return (std::floor(pen / kDefaultTabInterval) + 1) * kDefaultTabInterval;
+}
+
+bool endsParagraph(const TextLine& line, const std::u32string& text) {
+    return line.end >= text.size() || (line.end > 0 && text[line.end - 1] == '\r');
+}
+
+// Spreads the room a justified line leaves over its blanks; the last line of a paragraph keeps
+// its natural spacing.
+void justify(const TextLine& line, const std::u32string& text, double room,
+             std::vector<double>& x) {
+    if (room <= 0 || endsParagraph(line, text)) return;
+    size_t last = line.end;
+    while (last > line.begin && text[last - 1] == ' ') --last;
+    const auto blanks = std::count(text.begin() + static_cast<std::ptrdiff_t>(line.begin),
+                                   text.begin() + static_cast<std::ptrdiff_t>(last), U' ');
+    if (blanks == 0) return;
+    const double each = room / static_cast<double>(blanks);
+    double shift = 0;
+    for (size_t k = line.begin; k < line.end; ++k) {
+        x[k] += shift;
+        if (k < last && text[k] == ' ') shift += each;
+    }
 }
 
 }  // namespace
@@ -64,7 +98,9 @@ FieldLayout layoutField(const std::u32string& text, const std::vector<TextFormat
     const size_t n = text.size();
     out.x.assign(n + 1, 0);
     std::vector<double> advance(n);
-    for (size_t i = 0; i < n; ++i) advance[i] = measure.advance(text[i], formats[i]);
+    // A tab measures as a blank until its place on the line gives it its width.
+    for (size_t i = 0; i < n; ++i)
+        advance[i] = measure.advance(text[i] == '\t' ? U' ' : text[i], formats[i]);
 
     double top = 0;
     const auto finish = [&](TextLine line) {
@@ -94,6 +130,12 @@ FieldLayout layoutField(const std::u32string& text, const std::vector<TextFormat
         size_t lineBegin = start;
         double pen = startOf(pf, true);
         double lineStart = pen;
+        std::optional<double> bullet;
+        if (pf.bullet.value_or(false)) bullet = pen - pf.indent.value_or(0) - pf.size.value_or(12);
+        const auto finishParagraphLine = [&](TextLine line) {
+            line.bulletX = std::exchange(bullet, std::nullopt);
+            finish(line);
+        };
         size_t i = start;
         while (i < end) {
             size_t wordEnd = i;
@@ -107,7 +149,7 @@ FieldLayout layoutField(const std::u32string& text, const std::vector<TextFormat
                 size_t last = i;
                 while (last > lineBegin && text[last - 1] == ' ') --last;
                 line.width = out.x[last];
-                finish(line);
+                finishParagraphLine(line);
                 lineBegin = i;
                 pen = lineStart = startOf(pf, false);
             }
@@ -118,11 +160,12 @@ FieldLayout layoutField(const std::u32string& text, const std::vector<TextFormat
                     TextLine line;
                     line.begin = lineBegin, line.end = k;
                     line.width = pen;
-                    finish(line);
+                    finishParagraphLine(line);
                     lineBegin = k;
                     pen = lineStart = startOf(pf, false);
                 }
                 out.x[k] = pen;
+                if (text[k] == '\t') advance[k] = nextTabStop(pen, formats[k]) - pen;
                 pen += advance[k];
             }
             i = blankEnd;
@@ -137,7 +180,7 @@ FieldLayout layoutField(const std::u32string& text, const std::vector<TextFormat
             out.x[end] = pen;
         else
             out.x[n] = pen;
-        finish(line);
+        finishParagraphLine(line);
         if (end >= n || !options.multiline) {
             if (end < n)  // a single line field shows its first line only
                 for (size_t k = end + 1; k <= n; ++k) out.x[k] = pen;
@@ -149,8 +192,9 @@ FieldLayout layoutField(const std::u32string& text, const std::vector<TextFormat
     for (TextLine& line : out.lines) {
         const TextFormat& f = line.begin < n ? formats[line.begin] : emptyFormat;
         const TextAlign align = f.align.value_or(TextAlign::Left);
+        const double room = options.width - f.rightMargin.value_or(0) - line.width;
+        if (align == TextAlign::Justify) justify(line, text, room, out.x);
         if (align != TextAlign::Right && align != TextAlign::Center) continue;
-        const double room = options.width - f.rightMargin.value_or(0) - (line.width);
         const double shift = align == TextAlign::Right ? room : room / 2;
         for (size_t k = line.begin; k < line.end; ++k) out.x[k] += shift;
         if (line.end == n) out.x[n] += shift;

@@ -3,6 +3,7 @@
 // of the field's text size. All in pixels, in the field's text area (inside the 2-pixel gutter),
 // before scrolling.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,8 @@ inline constexpr double kFieldGutter = 2;
 struct TextLine {
     size_t begin = 0, end = 0;  // characters, the line break included
     double top = 0, ascent = 0, descent = 0, leading = 0;
-    double width = 0;  // trailing blanks left out
+    double width = 0;               // trailing blanks left out
+    std::optional<double> bulletX;  // where the bullet of a bulleted paragraph's first line goes
     double height() const { return ascent + descent + leading; }
 };
 
