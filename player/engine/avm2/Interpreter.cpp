@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <functional>
 
 #include "avm2/Machine.h"
 #include "avm2/NumberFormat.h"
@@ -335,6 +336,38 @@ private:
         return true;
     }
 
+    // Two numbers (ints or Numbers) on top: `f`'s result replaces them in place, without the
+    // general conversions; false leaves the stack to the general path.
+    template <class F>
+    [[gnu::always_inline]] bool numberArithmetic(F f) {
+        Value& left = stack_[stack_.size() - 2];
+        const Value& right = stack_.back();
+        if (!left.isNumber() || !right.isNumber()) return false;
+        left = Value::number(f(left.asNumber(), right.asNumber()));
+        stack_.pop_back();
+        return true;
+    }
+    // The same for the int operations, which wrap at 32 bits.
+    template <class F>
+    [[gnu::always_inline]] bool wrappingIntArithmetic(F f) {
+        Value& left = stack_[stack_.size() - 2];
+        const Value& right = stack_.back();
+        if (!left.isInt() || !right.isInt()) return false;
+        left = Value::integer(static_cast<int32_t>(
+            f(static_cast<uint32_t>(left.asInt()), static_cast<uint32_t>(right.asInt()))));
+        stack_.pop_back();
+        return true;
+    }
+    // Comparing two numbers on top for a branch: no copies of the operands.
+    [[gnu::always_inline]] bool numberCompare(Op op, bool& result) {
+        const Value& left = stack_[stack_.size() - 2];
+        const Value& right = stack_.back();
+        if (!left.isNumber() || !right.isNumber()) return false;
+        result = compare(op, left, right);
+        drop(2);
+        return true;
+    }
+
     Machine& m_;
     Method* method_;
     AbcUnit& unit_;
@@ -409,6 +442,10 @@ Value Frame::execute() {
             case Op::IfLe:
             case Op::IfGt:
             case Op::IfGe: {
+                if (bool r = false; numberCompare(i.op, r)) {
+                    branchIf(r, i);
+                    break;
+                }
                 const Value b = pop();
                 const Value a = pop();
                 branchIf(compare(i.op, a, b), i);
@@ -418,6 +455,10 @@ Value Frame::execute() {
             case Op::IfNle:
             case Op::IfNgt:
             case Op::IfNge: {
+                if (bool r = false; numberCompare(i.op, r)) {
+                    branchIf(!r, i);
+                    break;
+                }
                 const Value b = pop();
                 const Value a = pop();
                 branchIf(!compare(i.op, a, b), i);
@@ -786,18 +827,17 @@ Value Frame::execute() {
                 break;
             case Op::ConvertI:
             case Op::CoerceI:
-                push(Value::integer(m_.toInt32(pop())));
+                if (!stack_.back().isInt()) push(Value::integer(m_.toInt32(pop())));
                 break;
             case Op::ConvertU:
             case Op::CoerceU:
                 push(Value::number(m_.toUint32(pop())));
                 break;
             case Op::ConvertD:
-            case Op::CoerceD: {
-                const Value v = pop();
-                push(v.isNumber() ? v : Value::number(m_.toNumber(v)));
+            case Op::CoerceD:
+                // Integral Numbers are kept as ints: a number is already what this makes.
+                if (!stack_.back().isNumber()) push(Value::number(m_.toNumber(pop())));
                 break;
-            }
             case Op::ConvertB:
             case Op::CoerceB:
                 push(Value::boolean(m_.toBoolean(pop())));
@@ -874,6 +914,10 @@ Value Frame::execute() {
                 regs_[i.a] = Value::number(m_.toNumber(regs_[i.a]) - 1);
                 break;
             case Op::IncLocalI:
+                if (Value& r = regs_[i.a]; r.isInt()) {
+                    r = Value::integer(static_cast<int32_t>(static_cast<uint32_t>(r.asInt()) + 1u));
+                    break;
+                }
                 regs_[i.a] = Value::integer(
                     static_cast<int32_t>(static_cast<uint32_t>(m_.toInt32(regs_[i.a])) + 1u));
                 break;
@@ -897,6 +941,7 @@ Value Frame::execute() {
                     stack_.back() = fromWide(stack_.back().asInt() + b);
                     break;
                 }
+                if (numberArithmetic(std::plus<double>())) break;
                 const Value b = pop();
                 const Value a = pop();
                 push(m_.add(a, b));
@@ -907,6 +952,12 @@ Value Frame::execute() {
             case Op::Divide:
             case Op::Modulo: {
                 if (intArithmetic(i.op)) break;
+                if (i.op == Op::Subtract   ? numberArithmetic(std::minus<double>())
+                    : i.op == Op::Multiply ? numberArithmetic(std::multiplies<double>())
+                    : i.op == Op::Divide
+                        ? numberArithmetic(std::divides<double>())
+                        : numberArithmetic([](double x, double y) { return std::fmod(x, y); }))
+                    break;
                 const Value b = pop();
                 const Value a = pop();
                 const double x = m_.toNumber(a);
@@ -1004,6 +1055,10 @@ Value Frame::execute() {
             case Op::AddI:
             case Op::SubtractI:
             case Op::MultiplyI: {
+                if (i.op == Op::AddI        ? wrappingIntArithmetic(std::plus<uint32_t>())
+                    : i.op == Op::SubtractI ? wrappingIntArithmetic(std::minus<uint32_t>())
+                                            : wrappingIntArithmetic(std::multiplies<uint32_t>()))
+                    break;
                 const auto b = static_cast<uint32_t>(m_.toInt32(pop()));
                 const auto a = static_cast<uint32_t>(m_.toInt32(pop()));
                 const uint32_t r = i.op == Op::AddI ? a + b : i.op == Op::SubtractI ? a - b : a * b;

@@ -34,7 +34,7 @@ public:
     }
     // A number; integral values in the int range are kept as ints. Inline: every arithmetic
     // result passes here.
-    static Value number(double d) {
+    [[gnu::always_inline]] static Value number(double d) {
         if (d >= -2147483648.0 && d <= 2147483647.0) {
             const auto i = static_cast<int32_t>(d);
             // -0 stays a Number: it prints as "0" but 1/-0 is -Infinity.
