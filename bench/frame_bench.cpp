@@ -238,7 +238,6 @@ void EngineFrameAt(benchmark::State& state) {
                                          swfqt::QPainterRenderer::Quality::High, &cache);
         swf::renderFrame(*player, renderer, toImage);
     }
-    state.counters["pixels"] = double(size.width()) * size.height();
 }
 BENCHMARK(EngineFrameAt)->Arg(kHeight)->Arg(1080)->Arg(2160)->Unit(benchmark::kMillisecond);
 
@@ -301,7 +300,6 @@ BENCHMARK(StraightQPainter)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecon
 void StraightQPainterAt(benchmark::State& state) {
     const QSize size = sizeFor(state.range(0));
     drawStraight(state, preparedFrames(stressMovie(), stageToImage(size)), size);
-    state.counters["pixels"] = double(size.width()) * size.height();
 }
 BENCHMARK(StraightQPainterAt)->Arg(kHeight)->Arg(1080)->Arg(2160)->Unit(benchmark::kMillisecond);
 
