@@ -951,27 +951,22 @@ Value Frame::execute() {
             case Op::Multiply:
             case Op::Divide:
             case Op::Modulo: {
-                if (intArithmetic(i.op)) break;
-                if (i.op == Op::Subtract   ? numberArithmetic(std::minus<double>())
-                    : i.op == Op::Multiply ? numberArithmetic(std::multiplies<double>())
-                    : i.op == Op::Divide
-                        ? numberArithmetic(std::divides<double>())
-                        : numberArithmetic([](double x, double y) { return std::fmod(x, y); }))
-                    break;
+                const auto apply = [op = i.op](double x, double y) {
+                    switch (op) {
+                        case Op::Subtract:
+                            return x - y;
+                        case Op::Multiply:
+                            return x * y;
+                        case Op::Divide:
+                            return x / y;
+                        default:
+                            return std::fmod(x, y);
+                    }
+                };
+                if (intArithmetic(i.op) || numberArithmetic(apply)) break;
                 const Value b = pop();
                 const Value a = pop();
-                const double x = m_.toNumber(a);
-                const double y = m_.toNumber(b);
-                double r = 0;
-                if (i.op == Op::Subtract)
-                    r = x - y;
-                else if (i.op == Op::Multiply)
-                    r = x * y;
-                else if (i.op == Op::Divide)
-                    r = x / y;
-                else
-                    r = std::fmod(x, y);
-                push(Value::number(r));
+                push(Value::number(apply(m_.toNumber(a), m_.toNumber(b))));
                 break;
             }
             case Op::LShift:
@@ -1055,14 +1050,13 @@ Value Frame::execute() {
             case Op::AddI:
             case Op::SubtractI:
             case Op::MultiplyI: {
-                if (i.op == Op::AddI        ? wrappingIntArithmetic(std::plus<uint32_t>())
-                    : i.op == Op::SubtractI ? wrappingIntArithmetic(std::minus<uint32_t>())
-                                            : wrappingIntArithmetic(std::multiplies<uint32_t>()))
-                    break;
+                const auto apply = [op = i.op](uint32_t a, uint32_t b) {
+                    return op == Op::AddI ? a + b : op == Op::SubtractI ? a - b : a * b;
+                };
+                if (wrappingIntArithmetic(apply)) break;
                 const auto b = static_cast<uint32_t>(m_.toInt32(pop()));
                 const auto a = static_cast<uint32_t>(m_.toInt32(pop()));
-                const uint32_t r = i.op == Op::AddI ? a + b : i.op == Op::SubtractI ? a - b : a * b;
-                push(Value::integer(static_cast<int32_t>(r)));
+                push(Value::integer(static_cast<int32_t>(apply(a, b))));
                 break;
             }
         }

@@ -67,13 +67,16 @@ public:
                 return shown_[k] == '\t' || (justified && shown_[k] == ' ');
             };
             for (size_t i = line.begin; i < line.end;) {
+                if (splits(i)) {
+                    ++i;
+                    continue;
+                }
                 size_t j = i + 1;
                 const bool selected = isSelected(i);
-                if (!splits(i))
-                    while (j < line.end && !splits(j) &&
-                           field_.formats()[j] == field_.formats()[i] && isSelected(j) == selected)
-                        ++j;
-                if (!splits(i)) run(i, j, baseline, selected);
+                while (j < line.end && !splits(j) && field_.formats()[j] == field_.formats()[i] &&
+                       isSelected(j) == selected)
+                    ++j;
+                run(i, j, baseline, selected);
                 i = j;
             }
         }
