@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <string>
 
 #include "BitmapBuilder.h"
 #include "engine_test_support.h"
@@ -83,13 +85,47 @@ TEST(EngineBitmap, OversizedAndDamagedBitmapsAreRefused) {
 
 }  // namespace
 
+TEST(EngineBitmap, DecodersAskBeforeDecodingAndStopWhenRefused) {
+    const Image img(5, 3, 0xFF2080C0);
+    struct Case {
+        const char* name;
+        std::function<swf::Bitmap(const swf::BitmapAdmission&)> decode;
+    };
+    const Case cases[] = {
+        {"lossless",
+         [&](const swf::BitmapAdmission& admit) {
+             return swf::decodeLossless(
+                 afterId(builder::losslessBody(1, img, LosslessFormat::Rgb32, false)), false,
+                 admit);
+         }},
+        {"jpeg",
+         [&](const swf::BitmapAdmission& admit) {
+             return swf::decodeJpeg({}, builder::encodeJpeg(img), admit);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int askedWidth = 0, askedHeight = 0;
+        const swf::Bitmap bm = c.decode([&](int w, int h) { askedWidth = w, askedHeight = h; });
+        EXPECT_EQ(askedWidth, 5);
+        EXPECT_EQ(askedHeight, 3);
+        EXPECT_EQ(bm.pixels.size(), 15u);
+        try {
+            c.decode([](int, int) { throw swf::LimitError("refused here"); });
+            FAIL() << "decoded a refused image";
+        } catch (const swf::MovieError& e) {
+            EXPECT_NE(std::string(e.what()).find("refused here"), std::string::npos) << e.what();
+        }
+    }
+}
+
 TEST(EngineBitmap, StoredBitmapsDecodeOnceOnFirstUse) {
     int decodes = 0;
-    const swf::EncodedBitmap good(7, [&] {
+    const swf::EncodedBitmap good(7, [&](const swf::BitmapAdmission& admit) {
         ++decodes;
         return swf::decodeLossless(afterId(builder::losslessBody(7, Image(3, 2, 0xFF102030),
                                                                  LosslessFormat::Rgb32, false)),
-                                   false);
+                                   false, admit);
     });
     EXPECT_EQ(decodes, 0);
     const swf::Bitmap& first = good.image();
@@ -99,9 +135,9 @@ TEST(EngineBitmap, StoredBitmapsDecodeOnceOnFirstUse) {
     EXPECT_EQ(first.pixels.size(), 6u);
 
     // Data that does not decode gives an image without pixels, once.
-    const swf::EncodedBitmap damaged(8, [&] {
+    const swf::EncodedBitmap damaged(8, [&](const swf::BitmapAdmission& admit) {
         ++decodes;
-        return swf::decodeLossless(std::vector<uint8_t>{3, 4, 0}, false);
+        return swf::decodeLossless(std::vector<uint8_t>{3, 4, 0}, false, admit);
     });
     EXPECT_TRUE(damaged.image().pixels.empty());
     EXPECT_TRUE(damaged.image().pixels.empty());

@@ -91,15 +91,30 @@ TEST(Limits, AJpegDeclaringMoreThanTheLimitIsRefusedBeforeDecoding) {
 TEST(Limits, AMoviesDecodedBitmapsTogetherStopAtTheMovieLimit) {
     auto memory = std::make_shared<swf::BitmapMemory>();
     memory->take(swf::limits::kMovieBitmapBytes - 8);
-    auto pixels = [](int count) {
-        return [count] { return swf::Bitmap{0, count, 1, std::vector<uint32_t>(count, ~0u)}; };
+    // Each decoder is asked before it decodes, as the real decoders are; `decoded` counts the
+    // ones that went on to decode pixels.
+    int decoded = 0;
+    auto pixels = [&decoded](int count, bool damaged = false) {
+        return [count, damaged, &decoded](const swf::BitmapAdmission& admit) {
+            admit(count, 1);
+            if (damaged) throw swf::MovieError("damaged after its header");
+            ++decoded;
+            return swf::Bitmap{0, count, 1, std::vector<uint32_t>(count, ~0u)};
+        };
     };
-    // Three pixels (12 bytes) would pass the limit; two (8 bytes) fill it exactly.
+    // Three pixels (12 bytes) would pass the limit and are refused before decoding.
     const swf::EncodedBitmap over(1, pixels(3), memory);
     EXPECT_TRUE(over.image().pixels.empty());
+    EXPECT_EQ(decoded, 0);
     EXPECT_EQ(memory->used(), swf::limits::kMovieBitmapBytes - 8);
-    const swf::EncodedBitmap fits(2, pixels(2), memory);
+    // One that fits but fails after its header gives its share back.
+    const swf::EncodedBitmap damaged(2, pixels(2, true), memory);
+    EXPECT_TRUE(damaged.image().pixels.empty());
+    EXPECT_EQ(memory->used(), swf::limits::kMovieBitmapBytes - 8);
+    // Two pixels (8 bytes) fill it exactly.
+    const swf::EncodedBitmap fits(3, pixels(2), memory);
     EXPECT_EQ(fits.image().pixels.size(), 2u);
+    EXPECT_EQ(decoded, 1);
     EXPECT_EQ(memory->used(), swf::limits::kMovieBitmapBytes);
     try {
         memory->take(1);

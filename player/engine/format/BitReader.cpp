@@ -45,7 +45,9 @@ uint32_t BitReader::u32() {
     return v;
 }
 
-float BitReader::f32() { return std::bit_cast<float>(u32()); }
+float BitReader::f32() {
+    return std::bit_cast<float>(u32());
+}
 
 double BitReader::f64() {
     const uint64_t lo = u32();

@@ -16,10 +16,17 @@ void BitmapMemory::take(size_t bytes) {
 
 const Bitmap& EncodedBitmap::image() const {
     if (image_) return *image_;
+    // Counted in before its pixels are decoded, so an image over the movie's limit costs no
+    // decoding; given back when the decoding fails after all.
+    size_t counted = 0;
+    auto admit = [&](int width, int height) {
+        if (!memory_) return;
+        const size_t bytes = size_t(width) * size_t(height) * sizeof(uint32_t);
+        memory_->take(bytes);
+        counted = bytes;
+    };
     try {
-        Bitmap decoded = decode_ ? decode_() : Bitmap{};
-        if (memory_) memory_->take(decoded.pixels.size() * sizeof(uint32_t));
-        image_ = std::move(decoded);
+        image_ = decode_ ? decode_(admit) : Bitmap{};
     } catch (const MovieError& e) {
         std::cerr << "swf: bitmap " << id_ << " not shown: " << e.what() << '\n';
         image_ = Bitmap{};
@@ -27,6 +34,7 @@ const Bitmap& EncodedBitmap::image() const {
         std::cerr << "swf: bitmap " << id_ << " not shown: out of memory\n";
         image_ = Bitmap{};
     }
+    if (image_->pixels.empty() && memory_) memory_->release(counted);
     image_->id = id_;
     // The stored data has served its purpose.
     decode_ = nullptr;

@@ -51,16 +51,29 @@ std::vector<uint8_t> joined(std::span<const uint8_t> tables, std::span<const uin
     return all;
 }
 
-// Decodes into `out` (sized here); returns false with `message` set when libjpeg gives up.
-// Only plain data lives across setjmp, so the jump leaves nothing half-destroyed.
-bool decode(const std::vector<uint8_t>& data, Bitmap& out, std::string& message) {
+// Asks `admit` about an image of `width` x `height`; its refusal becomes `message`.
+bool admitted(const BitmapAdmission& admit, int64_t width, int64_t height, std::string& message) {
+    if (!admit) return true;
+    try {
+        admit(static_cast<int>(width), static_cast<int>(height));
+        return true;
+    } catch (const MovieError& e) {
+        message = e.what();
+        return false;
+    }
+}
+
+// Decodes into `out` (sized here); returns false with `message` set when libjpeg gives up or
+// the image is refused. Only plain data lives across setjmp, so the jump leaves nothing
+// half-destroyed.
+bool decode(const std::vector<uint8_t>& data, Bitmap& out, std::string& message,
+            const BitmapAdmission& admit) {
     jpeg_decompress_struct info;
     ErrorManager err;
     info.err = jpeg_std_error(&err.base);
     err.base.error_exit = onError;
     err.base.emit_message = quiet;
     err.message[0] = 0;
-    bool sizeOk = true;
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&info);
         message = err.message;
@@ -70,8 +83,10 @@ bool decode(const std::vector<uint8_t>& data, Bitmap& out, std::string& message)
     jpeg_mem_src(&info, data.data(), static_cast<unsigned long>(data.size()));
     jpeg_read_header(&info, TRUE);
     const int64_t w = info.image_width, h = info.image_height;
-    sizeOk = w > 0 && h > 0 && bitmapSizeProblem(w, h).empty();
-    if (sizeOk) {
+    bool ok = w > 0 && h > 0 && bitmapSizeProblem(w, h).empty();
+    if (!ok) message = w <= 0 || h <= 0 ? "empty image" : bitmapSizeProblem(w, h);
+    ok = ok && admitted(admit, w, h, message);
+    if (ok) {
         info.out_color_space = JCS_EXT_BGRA;
         jpeg_start_decompress(&info);
         out.width = static_cast<int>(info.output_width);
@@ -85,19 +100,19 @@ bool decode(const std::vector<uint8_t>& data, Bitmap& out, std::string& message)
         jpeg_finish_decompress(&info);
     }
     jpeg_destroy_decompress(&info);
-    if (!sizeOk) message = w <= 0 || h <= 0 ? "empty image" : bitmapSizeProblem(w, h);
-    return sizeOk;
+    return ok;
 }
 
 }  // namespace
 
-Bitmap decodeJpeg(std::span<const uint8_t> tables, std::span<const uint8_t> image) {
+Bitmap decodeJpeg(std::span<const uint8_t> tables, std::span<const uint8_t> image,
+                  const BitmapAdmission& admit) {
     const std::vector<uint8_t> data = joined(tables, image);
     Bitmap bm;
     std::string message;
     // Reserved up front so no allocation happens between setjmp and a jump.
     message.reserve(JMSG_LENGTH_MAX + 64);
-    if (!decode(data, bm, message)) throw MovieError("JPEG: " + message);
+    if (!decode(data, bm, message, admit)) throw MovieError("JPEG: " + message);
     return bm;
 }
 

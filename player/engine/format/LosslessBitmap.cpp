@@ -61,13 +61,14 @@ void checkBitmapSize(int64_t width, int64_t height) {
         throw LimitError(problem);
 }
 
-Bitmap decodeLossless(std::span<const uint8_t> body, bool withAlpha) {
+Bitmap decodeLossless(std::span<const uint8_t> body, bool withAlpha, const BitmapAdmission& admit) {
     BitReader r(body);
     const uint8_t format = r.u8();
     Bitmap bm;
     bm.width = r.u16();
     bm.height = r.u16();
     checkBitmapSize(bm.width, bm.height);
+    if (admit) admit(bm.width, bm.height);
     const size_t w = static_cast<size_t>(bm.width), h = static_cast<size_t>(bm.height);
     bm.pixels.resize(w * h);
     if (format == 3) {

@@ -180,11 +180,10 @@ std::optional<Character> MediaReader::bitmapCharacter(const TagHeader& tag, BitR
     const uint16_t id = r.u16();
     // The data stays where it is, in the movie's body, which lives as long as the characters
     // defined in it.
-    std::function<Bitmap()> decode;
+    EncodedBitmap::Decoder decode;
     if (tag.code == kDefineBitsLossless || tag.code == kDefineBitsLossless2) {
-        decode = [data = r.take(r.remaining()), alpha = tag.code == kDefineBitsLossless2] {
-            return decodeLossless(data, alpha);
-        };
+        decode = [data = r.take(r.remaining()), alpha = tag.code == kDefineBitsLossless2](
+                     const BitmapAdmission& admit) { return decodeLossless(data, alpha, admit); };
     } else {
         const size_t imageSize = tag.code == kDefineBitsJpeg3 ? r.u32() : r.remaining();
         const auto image = r.take(imageSize);
@@ -196,8 +195,8 @@ std::optional<Character> MediaReader::bitmapCharacter(const TagHeader& tag, BitR
             tag.code == kDefineBitsJpeg3 ? r.take(r.remaining()) : std::span<const uint8_t>{};
         // The shared tables may still change after this tag: these are the ones it was read with.
         decode = [tables = tag.code == kDefineBits ? jpegTables_ : std::vector<uint8_t>{}, image,
-                  alpha] {
-            Bitmap bm = decodeJpeg(tables, image);
+                  alpha](const BitmapAdmission& admit) {
+            Bitmap bm = decodeJpeg(tables, image, admit);
             if (!alpha.empty()) applyAlphaPlane(bm, alpha);
             return bm;
         };
