@@ -1,6 +1,7 @@
 #include "EngineComponent.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFile>
 #include <QGuiApplication>
@@ -9,8 +10,10 @@
 #include <QRegion>
 #include <QScreen>
 #include <QUrl>
+#include <QWindow>
 
 #include <algorithm>
+#include <utility>
 
 #include "Exceptions.h"
 #include "FileBytes.h"
@@ -28,11 +31,19 @@ namespace {
 // The sound output opens after the first paint, or this long after the movie is set.
 constexpr int kAudioAtTheLatestMs = 500;
 
+// Input that arrives while scripts run long waits for them, up to this many messages.
+constexpr size_t kWaitingInputLimit = 256;
+
 // Above this share of the window, one rectangle is cheaper to paint than many.
 constexpr double kMostOfTheWindow = 0.5;
 
 swf::PixelRect pixelRect(QRect r) {
     return {r.x(), r.y(), r.width(), r.height()};
+}
+
+bool AnyWindowShown() {
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    return std::any_of(windows.begin(), windows.end(), [](QWindow* w) { return w->isVisible(); });
 }
 
 int32_t ScaleModeFromName(const QString& name) {
@@ -66,6 +77,13 @@ EngineComponent::EngineComponent() : fullRedraw_(probe::FullRedraw()) {
     connect(&blink_, &QTimer::timeout, this, [this] {
         if (player_ && player_->blinkCaret()) RepaintChanges();
     });
+    resume_.setSingleShot(true);
+    resume_.setInterval(0);
+    connect(&resume_, &QTimer::timeout, this, [this] {
+        RunFirstFrame();
+        if (activateDue_ && window_) Activate(window_, window_->rect());
+        for (TMessage message : std::exchange(waitingInput_, {})) WindowProc(message);
+    });
 }
 
 EngineComponent::~EngineComponent() = default;
@@ -91,7 +109,10 @@ bool EngineComponent::SetExtent(QSize himetric) {
 
 void EngineComponent::Activate(QWidget* window, QRect bounds) {
     window_ = window;
-    if (player_ && window_) {
+    // Scripts are running: the new size reaches them once they have ended.
+    activateDue_ = answering_;
+    if (answering_) resume_.start();
+    if (player_ && window_ && !answering_) {
         // Scripts may hear the new size (Stage's onResize) and draw for it.
         if (const QScreen* screen = window_->screen())
             player_->setScreenSize(screen->size().width(), screen->size().height());
@@ -167,24 +188,61 @@ void EngineComponent::SetMovie(const QString& path) {
     player_->onCommand = [this](const std::string& command, const std::string& args) {
         if (sink_) sink_(QString::fromUtf8(command), QString::fromUtf8(args));
     };
-    // Frame 1's scripts run first, and the saved state's "play at load" only starts the clock:
-    // a movie that stops itself on frame 1 (or goes to a frame and stops there) stays stopped.
+    const auto answer = [this] { return AnswerWhileScriptsRun(); };
     if (player_->movie().usesNewerScriptEngine()) {
         abcScripts_ = std::make_unique<swf::avm2::StageHost>(*player_);
-        abcScripts_->start();
+        abcScripts_->machine().setLongScriptAnswer(answer);
     } else {
         scripts_ = std::make_unique<swf::avm::TimelineHost>(*player_);
         scripts_->onOpenUrl = [](const std::string& url, const std::string&) {
             OpenWebUrl(QString::fromUtf8(url));
         };
-        scripts_->runQueuedScripts();
+        scripts_->interpreter().setLongScriptAnswer(answer);
     }
+    // Frame 1's scripts run as soon as the event loop does, before the first paint: the window
+    // shows, and answers, however long they take. The saved state's "play at load" only starts
+    // the clock, so a movie that stops itself on frame 1 stays stopped.
+    firstFrameDue_ = true;
+    QMetaObject::invokeMethod(this, &EngineComponent::RunFirstFrame, Qt::QueuedConnection);
     if (playOnLoad_) player_->start();
     UpdateTimer();
     blink_.start();
+    if (window_) window_->update();
+}
+
+void EngineComponent::RunFirstFrame() {
+    if (!firstFrameDue_ || !player_) return;
+    if (answering_) {
+        resume_.start();
+        return;
+    }
+    firstFrameDue_ = false;
+    if (abcScripts_)
+        abcScripts_->start();
+    else if (scripts_)
+        scripts_->runQueuedScripts();
+    UpdateTimer();
     // The first frame is painted whole.
     player_->takeDirtyArea();
     if (window_) window_->update();
+}
+
+bool EngineComponent::AnswerWhileScriptsRun() {
+    if (answering_ || closing_) return closing_;
+    const bool shown = AnyWindowShown();
+    answering_ = true;
+    // Repaints, input, the window manager's requests (its close request counts as input) and
+    // queued calls; no timers, which would reach the movie in the middle of its scripts. What
+    // is meant for the movie waits (WindowProc, Activate, Paint).
+    QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers |
+                                    QEventLoop::X11ExcludeTimers);
+    // The event loop hands out only calls queued since it last did: those queued before the
+    // scripts started wait here too.
+    QCoreApplication::sendPostedEvents();
+    answering_ = false;
+    // The window was closed: the program is ending.
+    if (shown && !AnyWindowShown()) closing_ = true;
+    return closing_;
 }
 
 void EngineComponent::SetScaleMode(int32_t mode) {
@@ -214,7 +272,8 @@ void EngineComponent::UpdateTimer() {
 }
 
 void EngineComponent::Tick() {
-    if (!player_) return;
+    if (!player_ || answering_) return;
+    RunFirstFrame();
     if (player_->tick()) RepaintChanges();
     UpdateTimer();
 }
@@ -279,6 +338,12 @@ void EngineComponent::Paint(QPainter& painter, QRect bounds) {
         painter.fillRect(bounds, Qt::white);
         return;
     }
+    if (answering_ || firstFrameDue_) {
+        // The display list is the scripts' to change until they end: the stage's colour for now.
+        const swf::Rgba c = player_->background();
+        painter.fillRect(bounds, QColor(c.r, c.g, c.b));
+        return;
+    }
     swfqt::QPainterRenderer renderer(painter, bounds,
                                      highQuality_ ? swfqt::QPainterRenderer::Quality::High
                                                   : swfqt::QPainterRenderer::Quality::Low,
@@ -289,14 +354,14 @@ void EngineComponent::Paint(QPainter& painter, QRect bounds) {
 }
 
 void EngineComponent::StartAudio() {
-    if (audio_ || !player_) return;
+    if (audio_ || !player_ || answering_) return;
     audio_ = std::make_unique<swfqt::AudioOutput>();
     player_->setSoundRate(audio_->rate());
     audio_->setMixer(player_->mixer());
 }
 
 void EngineComponent::PaintPart(QPainter& painter, QRect bounds, const QRegion& part) {
-    if (!player_ || fullRedraw_ || part.contains(bounds)) {
+    if (!player_ || fullRedraw_ || part.contains(bounds) || answering_ || firstFrameDue_) {
         Paint(painter, bounds);
         return;
     }
@@ -314,6 +379,17 @@ void EngineComponent::PaintArea(QPainter& painter, QRect bounds, const swf::Redr
 }
 
 void EngineComponent::WindowProc(TMessage& message) {
+    if (answering_) {
+        // The movie hears it once its scripts have ended; the pointer's last place is enough.
+        if (message.Msg == WM_MOUSEMOVE && !waitingInput_.empty() &&
+            waitingInput_.back().Msg == WM_MOUSEMOVE)
+            waitingInput_.back() = message;
+        else if (waitingInput_.size() < kWaitingInputLimit)
+            waitingInput_.push_back(message);
+        resume_.start();
+        return;
+    }
+    RunFirstFrame();
     StartAudio();
     if (message.Msg == WM_RBUTTONDOWN && menu_ && window_)
         ShowContextMenu(

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 #include "MoviePlayerComponent.h"
 #include "avm1/TimelineHost.h"
@@ -52,6 +53,12 @@ public:
     swf::Matrix StageToDevice(QSize size) const;
 
 private:
+    // Runs frame 1's scripts: queued by SetMovie so the window shows first, and run before
+    // anything else reaches the movie.
+    void RunFirstFrame();
+    // Called by the script machines while scripts run long: lets the window repaint and hear a
+    // request to close it; true when the scripts must stop, the last window having closed.
+    bool AnswerWhileScriptsRun();
     void Tick();
     void UpdateTimer();
     // Opens the sound output and plays the movie's mixer on it, once.
@@ -83,8 +90,18 @@ private:
     // Every change repaints the whole window, as before areas were tracked: for measuring the
     // difference (SWFSHELL_FULL_REDRAW=1 in benchmark builds).
     bool fullRedraw_ = false;
+    bool firstFrameDue_ = false;
+    // Inside AnswerWhileScriptsRun: the movie's scripts are running, so nothing may reach it;
+    // what arrives meanwhile waits for `resume_`.
+    bool answering_ = false;
+    bool activateDue_ = false;
+    std::vector<TMessage> waitingInput_;
+    // The window was closed while scripts ran: they stop, and later ones with them.
+    bool closing_ = false;
     QPointer<QWidget> window_;
     QTimer timer_;
     QTimer blink_;
+    // Zero-time, single shot: timers wait until scripts running long have ended.
+    QTimer resume_;
     CommandSink sink_;
 };

@@ -1,6 +1,7 @@
-// Writes the hostile movies of the table in README.md, one file per row, into OUT_DIR:
+// Writes the hostile movies of the table in README.md, one file per row, into OUT_DIR (only
+// those NAMEd, when any are):
 //
-//   make_hostile_movies OUT_DIR
+//   make_hostile_movies OUT_DIR [NAME...]
 //
 // Each movie is small on disk and costly if a player takes it at its word: huge declared images,
 // decompression bombs, shapes and texts of millions of records, timelines that contain
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -476,11 +478,13 @@ std::vector<uint8_t> mismatchedMorph(int startEdges, int endEdges) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: make_hostile_movies OUT_DIR\n";
+    if (argc < 2) {
+        std::cerr << "usage: make_hostile_movies OUT_DIR [NAME...]\n";
         return 2;
     }
     const fs::path out = argv[1];
+    // Only the movies named, when any are.
+    const std::set<std::string> wanted(argv + 2, argv + argc);
     fs::create_directories(out);
     const std::vector<std::pair<std::string, std::function<std::vector<uint8_t>()>>> movies = {
         {"lossless-65535x65535", [] { return losslessDeclaring(65535, 65535); }},
@@ -507,6 +511,7 @@ int main(int argc, char** argv) {
         {"morph-10-to-3-edges", [] { return mismatchedMorph(10, 3); }},
     };
     for (const auto& [name, make] : movies) {
+        if (!wanted.empty() && !wanted.contains(name)) continue;
         const auto bytes = make();
         std::ofstream(out / (name + ".swf"), std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()),

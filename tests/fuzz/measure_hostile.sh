@@ -64,7 +64,7 @@ for movie in "$movies"/*.swf; do
     # Ended by itself with a signal (not the TERM above): it crashed.
     [[ $answers == no && $status -gt 128 && $status -ne 143 ]] && answers="crashed($status)"
     for p in "${E2E_PIDS[@]:first}"; do kill "$p" 2>/dev/null || true; done
-    err=$({ grep -v XDG_RUNTIME_DIR "$E2E_WORK/$name.err" || true; } | sort -u | head -3 |
+    err=$({ grep -v XDG_RUNTIME_DIR "$E2E_WORK/$name.err" || true; } | sort -u | head -5 |
         tr '\n' '|' | cut -c1-200)
     printf '%-30s %9s %9s %9s %9s %-8s %-8s %s\n' "$name" "$load_cpu" "$load_mem" "$play_cpu" \
         "$peak" "$windows" "$answers" "$err"

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <regex>
+#include <vector>
 
 #include "avm2_stage_support.h"
 
@@ -47,6 +48,29 @@ TEST(Avm2Limits, AScriptPastItsTimeIsStoppedPastItsOwnHandlersAndTheMovieGoesOn)
     EXPECT_EQ(movie.traces.find("after the loop"), std::string::npos) << movie.traces;
     EXPECT_NE(movie.warnings.find("Error #1502"), std::string::npos) << movie.warnings;
     EXPECT_NE(movie.traces.find("frame 3\n"), std::string::npos) << movie.traces;
+}
+
+TEST(Avm2Limits, AScriptRunningLongGivesTheHostItsMomentsAndStopsWhenTheHostCloses) {
+    auto bytes = avm2test::haxeMovie("limits", {.frames = 3, .documentClass = "Main"});
+    ASSERT_FALSE(bytes.empty());
+    // A hundredth of a second per reading of the clock.
+    auto now = std::make_shared<double>(0);
+    swf::avm2::Limits limits{.clock = [now] { return *now += 0.01; }};
+    avm2test::StagedMovie movie(std::move(bytes), limits);
+    std::vector<double> moments;
+    movie.host->machine().setLongScriptAnswer([&] {
+        moments.push_back(*now);
+        return moments.size() == 3;  // the third moment hears a close request
+    });
+    movie.start();
+    movie.player->tick();
+    ASSERT_EQ(moments.size(), 3u);
+    // None in a script's first quarter second, then a twentieth of a second apart at least.
+    EXPECT_GE(moments[1] - moments[0], swf::LongScriptWatch::kEverySeconds);
+    EXPECT_GE(moments[2] - moments[1], swf::LongScriptWatch::kEverySeconds);
+    EXPECT_NE(movie.warnings.find("the player is closing"), std::string::npos) << movie.warnings;
+    EXPECT_EQ(movie.warnings.find("Error #1502"), std::string::npos) << movie.warnings;
+    EXPECT_EQ(movie.traces.find("the loop's handler ran"), std::string::npos) << movie.traces;
 }
 
 TEST(Avm2Limits, TheScriptLimitsTagIsHeldToWhatThePlayerAllows) {

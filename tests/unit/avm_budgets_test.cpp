@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <new>
 #include <stdexcept>
+#include <vector>
 
 #include "avm1/TimelineHost.h"
 #include "avm_test_host.h"
@@ -124,6 +127,37 @@ TEST(AvmBudgets, LongBuiltInsReadTheClockAndStopInsideOneAction) {
         EXPECT_TRUE(vm.runActions(next.build(), root));
         EXPECT_EQ(host.traces, (std::vector<std::string>{"tick", "next"}));
     }
+}
+
+TEST(AvmBudgets, AScriptRunningLongGivesTheHostItsMomentsAndStopsWhenTheHostCloses) {
+    avmtest::FakeHost host;
+    // A hundredth of a second per reading of the clock.
+    auto now = std::make_shared<std::chrono::steady_clock::time_point>();
+    swf::avm::Interpreter vm(host, 6, swf::avm::Limits{.clock = [now] {
+                                 return *now += std::chrono::milliseconds(10);
+                             }});
+    std::vector<double> moments;
+    vm.setLongScriptAnswer([&] {
+        moments.push_back(std::chrono::duration<double>(now->time_since_epoch()).count());
+        return moments.size() == 3;  // the third moment hears a close request
+    });
+    auto root = std::make_shared<avmtest::FakeClip>("", host.log);
+    host.levels[0] = root;
+    ActionAssembler endless;
+    endless.label("top").jump("top");
+    EXPECT_FALSE(vm.runActions(endless.build(), root));
+    ASSERT_EQ(moments.size(), 3u);
+    // None in the frame's first quarter second, then a twentieth of a second apart at least.
+    EXPECT_GE(moments[0], swf::LongScriptWatch::kAfterSeconds);
+    EXPECT_GE(moments[1] - moments[0], swf::LongScriptWatch::kEverySeconds);
+    ASSERT_EQ(host.stopped.size(), 1u);
+    EXPECT_NE(host.stopped[0].find("the player is closing"), std::string::npos) << host.stopped[0];
+    // Short scripts of later frames still run.
+    vm.newFrame();
+    ActionAssembler next;
+    next.push("next").op(op::Trace);
+    EXPECT_TRUE(vm.runActions(next.build(), root));
+    EXPECT_EQ(host.traces, std::vector<std::string>{"next"});
 }
 
 // The hostile case of a few slow actions: each copies a mebibyte, so counting actions alone

@@ -85,6 +85,11 @@ void Interpreter::stopForTime() {
     throw ScriptAbort{text.str()};
 }
 
+void Interpreter::stopForClosing() {
+    frameSpent_ = true;
+    throw ScriptAbort{"script stopped: the player is closing"};
+}
+
 void Interpreter::spend() {
     if (limits_.actionsPerFrame > 0 && --actionsLeft_ < 0) {
         frameSpent_ = true;
@@ -109,7 +114,12 @@ void Interpreter::spendWork(size_t units) {
     workSinceClock_ += units;
     if (workSinceClock_ < kWorkPerClockReading || entryDepth_ == 0) return;
     workSinceClock_ = 0;
-    if (frameSpent_ || now() >= deadline_) stopForTime();
+    const auto t = now();
+    if (frameSpent_ || t >= deadline_) stopForTime();
+    using Seconds = std::chrono::duration<double>;
+    if (longScripts_.mustStop(Seconds(t.time_since_epoch()).count(),
+                              Seconds(frameUsed_ + (t - scriptStart_)).count()))
+        stopForClosing();
 }
 
 size_t Interpreter::heapBytes() const {

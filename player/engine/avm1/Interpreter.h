@@ -30,6 +30,7 @@
 #include "avm1/Host.h"
 #include "avm1/Object.h"
 #include "avm1/Value.h"
+#include "model/LongScriptWatch.h"
 
 namespace swf::avm {
 
@@ -172,6 +173,10 @@ public:
     // Counts work a built-in does (an element, a comparison, a kibibyte copied) against the
     // time budget; the clock is read every few thousand units.
     void spendWork(size_t units);
+    // Gives the host its moments to answer the user while the frame's scripts run long.
+    void setLongScriptAnswer(LongScriptWatch::Answer answer) {
+        longScripts_.setAnswer(std::move(answer));
+    }
     // The work of copying `bytes` of text.
     void spendCopy(size_t bytes) { spendWork(1 + bytes / 1024); }
     // Counts the frames and display tags a goto walked as that many actions, against the
@@ -255,6 +260,7 @@ private:
     bool startScriptClock();
     void stopScriptClock();
     [[noreturn]] void stopForTime();
+    [[noreturn]] void stopForClosing();
 
     // A property's getter or setter running for one receiving object.
     using AccessorKey = std::pair<const Property*, const Object*>;
@@ -284,6 +290,7 @@ private:
     std::chrono::steady_clock::duration frameUsed_{};
     std::chrono::steady_clock::time_point scriptStart_, deadline_;
     bool frameSpent_ = false;
+    LongScriptWatch longScripts_;
     bool budgetReported_ = false;
     std::set<std::string> stopsReported_;
     int callDepth_ = 0;

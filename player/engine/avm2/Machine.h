@@ -19,6 +19,7 @@
 #include "avm2/Names.h"
 #include "avm2/Timers.h"
 #include "avm2/Value.h"
+#include "model/LongScriptWatch.h"
 
 namespace swf::avm2 {
 
@@ -244,6 +245,10 @@ public:
     // A script passed its time: the error it got unwinds to the host without meeting the
     // script's own handlers.
     bool scriptStopping() const { return stopping_; }
+    // Gives the host its moments to answer the user while a script runs long.
+    void setLongScriptAnswer(LongScriptWatch::Answer answer) {
+        longScripts_.setAnswer(std::move(answer));
+    }
 
     // --- garbage ---------------------------------------------------------------------------------
     // Frees unreachable objects; extra roots are the host's (display objects, timers).
@@ -349,6 +354,7 @@ private:
     uint32_t timeoutChecks_ = 0;
     Limits::Clock clock_;
     bool stopping_ = false;
+    LongScriptWatch longScripts_;
     // The native frame of the outermost script call, for the native stack share.
     uintptr_t stackBase_ = 0;
     double secondsNow() const;

@@ -220,12 +220,18 @@ void Machine::startScriptClock() {
 
 void Machine::checkTimeout() {
     // Reading the clock costs more than a branch; look every few thousand.
-    if (++timeoutChecks_ % 4096) return;
-    if (!stopping_ && secondsNow() - scriptStart_ > timeoutSeconds) {
+    if (++timeoutChecks_ % 4096 || stopping_) return;
+    const double now = secondsNow();
+    if (now - scriptStart_ > timeoutSeconds) {
         stopping_ = true;
         throwError(ErrorType::ScriptTimeoutError, 1502,
                    "A script has executed for longer than the default timeout period of " +
                        std::to_string(static_cast<int>(timeoutSeconds)) + " seconds.");
+    }
+    if (longScripts_.mustStop(now, now - scriptStart_)) {
+        stopping_ = true;
+        throw ScriptException{
+            makeError(ErrorType::Error, 0, fromUtf8("script stopped: the player is closing"))};
     }
 }
 
