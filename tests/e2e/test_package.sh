@@ -26,6 +26,10 @@ depends=$(dpkg-deb -f "$DEB" Depends)
 for p in libqt6gui6 libqt6widgets6 zlib1g liblzma5 libjpeg62-turbo libc6; do
     [[ ",$depends," =~ [,\ ]$p[\ ,] ]] || fail "Depends lacks $p: $depends"
 done
+# Opened when the first sound plays, so no library of the programs names them.
+for p in libavcodec libswresample libavutil; do
+    [[ ",$depends," =~ [,\ ]$p[0-9]+[\ ,] ]] || fail "Depends lacks $p: $depends"
+done
 contents=$(dpkg-deb -c "$DEB")
 for f in usr/bin/swfshell usr/bin/swfstamp usr/bin/swfpng usr/share/man/man1/swfpng.1 \
     usr/share/man/man1/swfstamp.1 usr/share/man/man1/swfshell.1 \
