@@ -1,5 +1,6 @@
 // Hit testing: only the hit state's fills count, under the whole chain of matrices, curves
-// included; the topmost of overlapping buttons takes the pointer.
+// included; the topmost of overlapping buttons takes the pointer, and masks hide from it what
+// they hide from view.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -91,6 +92,49 @@ TEST(ButtonHit, TheTopmostOfOverlappingButtonsTakesThePointer) {
     buttontest::Running run(m);
     for (const char* s : {"move 20 20", "down", "up", "move 70 20", "down", "up"}) run.step(s);
     EXPECT_EQ(run.take(), (std::vector<std::string>{"low", "high"}));
+}
+
+// A 100-pixel button shown only through a 50-pixel mask at the stage's corner: by a mask layer
+// of the main timeline, or (version 6) by a clip the first frame's script makes its mask.
+builder::MovieBuilder maskedButtonMovie(bool byScript) {
+    builder::MovieBuilder m({.version = 6});
+    ButtonBuilder b;
+    b.record(ButtonBuilder::kAllStates, buttontest::square(m, 100, {255, 0, 0}), 1)
+        .on(bc::RollOver, traceOf("over"));
+    const uint16_t button = builder::defineButton(m, b);
+    const uint16_t maskShape = buttontest::square(m, 50, {0, 0, 0});
+    if (byScript) {
+        builder::SpriteBuilder holder;
+        holder.place(builder::Place::add(1, button));
+        holder.showFrame();
+        builder::SpriteBuilder mask;
+        mask.place(builder::Place::add(1, maskShape));
+        mask.showFrame();
+        m.place(builder::Place::add(1, m.defineSprite(holder)).named("holder"));
+        m.place(builder::Place::add(2, m.defineSprite(mask)).named("mask"));
+        builder::ActionAssembler a;  // holder.setMask(mask)
+        a.push("mask").op(builder::op::GetVariable).push(1);
+        a.push("holder").op(builder::op::GetVariable).push("setMask");
+        a.op(builder::op::CallMethod).op(builder::op::Pop);
+        builder::addDoAction(m, a);
+    } else {
+        m.place(builder::Place::add(1, maskShape).maskingUpTo(2));
+        m.place(builder::Place::add(2, button));
+    }
+    m.showFrame();
+    return m;
+}
+
+TEST(ButtonHit, WhatAMaskHidesTakesNoPointer) {
+    for (const bool byScript : {false, true}) {
+        SCOPED_TRACE(byScript ? "script mask" : "mask layer");
+        buttontest::Running run(maskedButtonMovie(byScript));
+        run.step("move 75 75");  // on the button, outside the mask
+        EXPECT_FALSE(run.player->pointerOverButton());
+        run.step("move 25 25");
+        EXPECT_TRUE(run.player->pointerOverButton());
+        EXPECT_EQ(run.take(), std::vector<std::string>{"over"});
+    }
 }
 
 }  // namespace

@@ -101,4 +101,20 @@ bool objectContains(const DisplayObject& object, const Matrix& toStage, Point st
     return otherContains(*c, toStage, stagePoint);
 }
 
+MaskedChildren::MaskedChildren(const SpriteInstance& sprite, const Matrix& spriteToStage,
+                               Point stagePoint)
+    : point_(stagePoint) {
+    for (const auto& [depth, child] : sprite.children())
+        if (child->clipDepth() > 0)
+            layers_.push_back({depth, child->clipDepth(),
+                               objectContains(*child, spriteToStage * child->matrix(), point_)});
+}
+
+bool MaskedChildren::admit(int depth, const DisplayObject& child) const {
+    for (const Layer& layer : layers_)
+        if (depth > layer.depth && depth <= layer.clipDepth && !layer.holdsPoint) return false;
+    const auto mask = child.scriptMask();
+    return !mask || objectContains(*mask, mask->stageMatrix(), point_);
+}
+
 }  // namespace swf

@@ -81,13 +81,16 @@ void moveDragged(PointerState& p) {
 }
 
 // The topmost button (or clip taking the pointer) whose area holds `p`: later depths first, a
-// sprite's content above what lies below the sprite. Masks take no input.
+// sprite's content above what lies below the sprite. Masks take no input, and what they hide
+// takes none either.
 Target buttonAt(const SpriteInstance& s, const Matrix& m, Point p, const TakesPointer& takes,
                 const HitArea& hitArea, int nesting) {
     const auto& children = s.children();
+    const MaskedChildren masks(s, m, p);
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         const auto& child = it->second;
-        if (!child->visible() || child->clipDepth() > 0) continue;
+        if (!child->visible() || child->clipDepth() > 0 || !masks.admit(it->first, *child))
+            continue;
         const Matrix childToStage = m * child->matrix();
         if (auto button = std::dynamic_pointer_cast<ButtonInstance>(child)) {
             if (button->hitTest(p, childToStage)) return button;
@@ -114,9 +117,12 @@ Target buttonAt(const SpriteInstance& s, const Matrix& m, Point p, const TakesPo
 std::shared_ptr<SpriteInstance> clipAt(const SpriteInstance& s, const Matrix& m, Point p,
                                        const SpriteInstance* skip, int nesting) {
     const auto& children = s.children();
+    const MaskedChildren masks(s, m, p);
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         const auto& child = it->second;
-        if (child.get() == skip || !child->visible() || child->clipDepth() > 0) continue;
+        if (child.get() == skip || !child->visible() || child->clipDepth() > 0 ||
+            !masks.admit(it->first, *child))
+            continue;
         const Matrix childToStage = m * child->matrix();
         const bool isButton = dynamic_cast<const ButtonInstance*>(child.get()) != nullptr;
         if (child->kind() == DisplayObject::Kind::Sprite && !isButton &&
