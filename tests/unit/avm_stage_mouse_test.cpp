@@ -111,6 +111,40 @@ TEST(AvmStageMouse, TheRootsContextMenuShapesTheRightClickMenu) {
     EXPECT_EQ(run->take(), (Traces{"opening true true", "chose Hello"}));
 }
 
+TEST(AvmStageMouse, TheMenuOfTheClipUnderThePointerComesBeforeTheRoots) {
+    auto run = twoFrames(
+        "function square(clip, x, size) { clip.beginFill(0xFF0000); clip.moveTo(x, x);"
+        "  clip.lineTo(x + size, x); clip.lineTo(x + size, x + size); clip.lineTo(x, x + size);"
+        "  clip.endFill(); }"
+        "c = _root.createEmptyMovieClip('c', 1); square(c, 0, 100);"
+        "inner = c.createEmptyMovieClip('inner', 1); square(inner, 10, 10);"
+        "function opening(obj, menu) { trace('opening ' + obj); }"
+        "c.menu = new ContextMenu(opening);"
+        "c.menu.customItems.push(new ContextMenuItem('Clip', function (obj, item) {"
+        "  trace('chose ' + obj + ' ' + item.caption); }));"
+        "_root.menu = new ContextMenu(opening);");
+    struct Case {
+        double x, y;  // stage pixels
+        const char* opening;
+        size_t items;
+    };
+    const Case cases[] = {
+        {50, 50, "opening _level0.c", 1},
+        {15, 15, "opening _level0.c", 1},  // the inner clip has none: the clip holding it
+        {300, 300, "opening _level0", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.opening);
+        run->player->pointerMove(c.x * 20, c.y * 20);
+        EXPECT_EQ(run->player->openMenu().items.size(), c.items);
+        EXPECT_EQ(run->take(), Traces{c.opening});
+    }
+    run->player->pointerMove(50 * 20, 50 * 20);
+    run->player->openMenu();
+    run->player->chooseMenuItem(0);
+    EXPECT_EQ(run->take(), (Traces{"opening _level0.c", "chose _level0.c Clip"}));
+}
+
 TEST(AvmStageMouse, SystemCapabilitiesDescribeThisPlayer) {
     ::setenv("LC_ALL", "pt_BR.UTF-8", 1);
     auto run = twoFrames("",

@@ -112,11 +112,14 @@ private:
     bool runLoad(SpriteInstance& sprite);
     // A mouse or key event for every clip on stage.
     void runInputEvent(uint32_t event, uint8_t keyCode);
-    // The right-click menu (TimelineMenu.cpp): the main timeline's ContextMenu as it opens, and
-    // the callback of the item chosen; the items shown are kept until the next opening.
+    // The right-click menu (TimelineMenu.cpp): the ContextMenu of the clip under the pointer (or
+    // of the nearest clip holding it that has one) as it opens, and the callback of the item
+    // chosen; the items shown are kept until the next opening.
     MovieMenu menuOpening();
     void menuChosen(size_t index);
     std::vector<Value> menuItems_;
+    // The clip whose menu is open: the first argument of its items' onSelect.
+    Value menuOwner_;
     // An event of a broadcaster the global `name` holds (Mouse, Stage), heard by its listeners.
     void runBroadcast(std::string_view name, std::string_view event, std::vector<Value> args);
     // A button-like event of one clip.

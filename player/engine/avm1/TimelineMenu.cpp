@@ -1,5 +1,7 @@
-// The script host's side of the right-click menu: the main timeline's `menu` (a ContextMenu, see
-// builtins/ContextMenuBuiltins.cpp) read as the menu opens, and the callback of the item chosen.
+// The script host's side of the right-click menu: the `menu` (a ContextMenu, see
+// builtins/ContextMenuBuiltins.cpp) of the clip under the pointer, else of the nearest clip
+// holding it that has one, else of the main timeline, read as the menu opens; and the callback
+// of the item chosen.
 #include "avm1/TimelineHost.h"
 #include "stage/Player.h"
 
@@ -16,12 +18,20 @@ bool flag(Interpreter& vm, const Value& object, std::string_view name, bool othe
 
 MovieMenu TimelineHost::menuOpening() {
     menuItems_.clear();
+    menuOwner_ = Value();
     MovieMenu out;
     vm_->newFrame();
-    const Value root(vm_->clipObject(clipFor(player_.root())));
-    const Value menu = vm_->getMember(root, "menu");
+    Value owner, menu;
+    const auto under = player_.clipUnderPointer();
+    for (SpriteInstance* clip = under ? under.get() : &player_.root(); clip;
+         clip = clip->parent()) {
+        owner = Value(vm_->clipObject(clipFor(*clip)));
+        menu = vm_->getMember(owner, "menu");
+        if (menu.isObject()) break;
+    }
     if (!menu.isObject()) return out;
-    vm_->callMethod(menu, "onSelect", {root, menu});
+    menuOwner_ = owner;
+    vm_->callMethod(menu, "onSelect", {owner, menu});
     const Value builtIn = vm_->getMember(menu, "builtInItems");
     if (builtIn.isObject()) {
         out.play = flag(*vm_, builtIn, "play", true);
@@ -45,8 +55,7 @@ void TimelineHost::menuChosen(size_t index) {
     if (index >= menuItems_.size()) return;
     const Value item = menuItems_[index];
     vm_->newFrame();
-    const Value root(vm_->clipObject(clipFor(player_.root())));
-    vm_->callMethod(item, "onSelect", {root, item});
+    vm_->callMethod(item, "onSelect", {menuOwner_, item});
     drainQueue();
     player_.markChanged();
 }

@@ -119,6 +119,9 @@ public:
     // The key goes up again: keyUp clip events.
     bool keyRelease(int keyCode);
     Point pointer() const;
+    // The innermost clip holding the topmost thing drawn under the pointer; null over what the
+    // main timeline draws itself or over nothing.
+    std::shared_ptr<SpriteInstance> clipUnderPointer() const;
     // The pointer is over a button that reacts to it (the component shows a hand cursor).
     bool pointerOverButton() const;
     // Moves `clip` with the pointer until endDrag; `bounds` limits its position (parent twips).

@@ -287,6 +287,10 @@ Point Player::pointer() const {
     return pointer_.position;
 }
 
+std::shared_ptr<SpriteInstance> Player::clipUnderPointer() const {
+    return clipAt(*root_, root_->matrix(), pointer_.position, nullptr, 0);
+}
+
 bool Player::pointerOverButton() const {
     auto showsHand = [this](const std::shared_ptr<SpriteInstance>& b) {
         return !clipShowsHand || clipShowsHand(*b);
