@@ -26,12 +26,18 @@ record() {
     timeout "$1" parec -d e2e.monitor --raw --format=s16le --rate=44100 --channels=1 >"$2" || true
 }
 
-# Prints "FREQUENCY PEAK" of a recording: upward zero crossings per second, largest sample.
+# Prints "FREQUENCY PEAK" of a recording: the pitch from the median distance between upward zero
+# crossings (a gap the server left on a busy machine does not move it), and the largest sample.
 measure() {
     od -An -v -td2 -w2 "$1" | awk '
         { s = $1 + 0; n++; if (s > peak) peak = s; if (-s > peak) peak = -s
-          if (prev < 0 && s >= 0) { if (!c) first = n; last = n; c++ } prev = s }
-        END { f = c > 1 ? (c - 1) * 44100 / (last - first) : 0; printf "%.1f %d\n", f, peak }'
+          if (prev < 0 && s >= 0) { if (c) gap[c] = n - last; last = n; c++ } prev = s }
+        END {
+            m = c - 1
+            for (i = 1; i <= m; i++) for (j = i + 1; j <= m; j++)
+                if (gap[j] < gap[i]) { t = gap[i]; gap[i] = gap[j]; gap[j] = t }
+            f = m > 0 ? 44100 / gap[int((m + 1) / 2)] : 0
+            printf "%.1f %d\n", f, peak }'
 }
 
 start_screen 640x480
