@@ -82,6 +82,7 @@ EngineComponent::EngineComponent() : fullRedraw_(probe::FullRedraw()) {
     connect(&resume_, &QTimer::timeout, this, [this] {
         RunFirstFrame();
         if (activateDue_ && window_) Activate(window_, window_->rect());
+        if (std::exchange(repaintDue_, false) && window_) window_->update();
         for (TMessage message : std::exchange(waitingInput_, {})) WindowProc(message);
     });
 }
@@ -339,9 +340,14 @@ void EngineComponent::Paint(QPainter& painter, QRect bounds) {
         return;
     }
     if (answering_ || firstFrameDue_) {
-        // The display list is the scripts' to change until they end: the stage's colour for now.
+        // The display list is the scripts' to change until they end: the stage's colour for now,
+        // the frame once they have.
         const swf::Rgba c = player_->background();
         painter.fillRect(bounds, QColor(c.r, c.g, c.b));
+        if (answering_) {
+            repaintDue_ = true;
+            resume_.start();
+        }
         return;
     }
     swfqt::QPainterRenderer renderer(painter, bounds,

@@ -95,6 +95,7 @@ private:
     // what arrives meanwhile waits for `resume_`.
     bool answering_ = false;
     bool activateDue_ = false;
+    bool repaintDue_ = false;
     std::vector<TMessage> waitingInput_;
     // The window was closed while scripts ran: they stop, and later ones with them.
     bool closing_ = false;
