@@ -1,5 +1,6 @@
 // Limits of the second machine: recursion past the depth gets Error #1023, a script past its
-// time gets Error #1502 that its own handlers cannot catch, and either way the movie goes on.
+// time gets Error #1502 that its own handlers cannot catch, a string past its length is stopped
+// the same way, and the movie goes on.
 // The movie's ScriptLimits tag sets both; a test clock stands in for a long wait.
 #include <gtest/gtest.h>
 
@@ -71,6 +72,18 @@ TEST(Avm2Limits, AScriptRunningLongGivesTheHostItsMomentsAndStopsWhenTheHostClos
     EXPECT_NE(movie.warnings.find("the player is closing"), std::string::npos) << movie.warnings;
     EXPECT_EQ(movie.warnings.find("Error #1502"), std::string::npos) << movie.warnings;
     EXPECT_EQ(movie.traces.find("the loop's handler ran"), std::string::npos) << movie.traces;
+}
+
+TEST(Avm2Limits, AStringDoubledWithoutEndIsStoppedPastItsOwnHandlersAndTheMovieGoesOn) {
+    auto bytes = avm2test::haxeMovie("memory", {.frames = 2, .documentClass = "Main"});
+    ASSERT_FALSE(bytes.empty());
+    avm2test::StagedMovie movie(std::move(bytes));
+    movie.start();
+    movie.player->tick();
+    EXPECT_NE(movie.warnings.find("string longer than the limit of 16777216 characters"),
+              std::string::npos)
+        << movie.warnings;
+    EXPECT_EQ(movie.traces, "frame 2\n");
 }
 
 TEST(Avm2Limits, TheScriptLimitsTagIsHeldToWhatThePlayerAllows) {

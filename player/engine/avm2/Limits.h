@@ -3,6 +3,8 @@
 // take: a recursion depth, a wall-clock time, and a share of the thread's native stack. A script
 // past one of them gets the format's error (Error #1023 for depth, Error #1502 for time); after a
 // time-out the script's own handlers no longer run, so it cannot catch its way past the limit.
+// A string longer than kMaxStringLength, or memory the system refuses, stops the script the same
+// way.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -22,6 +24,9 @@ struct Limits {
     static Limits fromScriptLimits(uint16_t maxRecursionDepth, uint16_t timeoutSeconds);
     static constexpr uint32_t kMaxCallDepth = 1000;
     static constexpr double kMaxTimeoutSeconds = 60;
+    // Characters (UTF-16 units) of one string a concatenation may make: 32 MiB, beyond what a
+    // movie means and short of what doubling a string in a loop would take from the machine.
+    static constexpr size_t kMaxStringLength = size_t{1} << 24;
 };
 
 namespace native_stack {

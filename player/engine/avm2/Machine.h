@@ -245,6 +245,9 @@ public:
     // A script passed its time: the error it got unwinds to the host without meeting the
     // script's own handlers.
     bool scriptStopping() const { return stopping_; }
+    // Stops the script, past its own handlers, when a string it makes would be `length` long
+    // and that is over Limits::kMaxStringLength.
+    void checkStringLength(size_t length);
     // Gives the host its moments to answer the user while a script runs long.
     void setLongScriptAnswer(LongScriptWatch::Answer answer) {
         longScripts_.setAnswer(std::move(answer));

@@ -212,6 +212,15 @@ void Machine::notSupported(const std::string& name) {
     if (reportedMissing_.insert(name).second) warningSink("not supported yet: " + name);
 }
 
+void Machine::checkStringLength(size_t length) {
+    if (length <= Limits::kMaxStringLength) return;
+    stopping_ = true;
+    throw ScriptException{
+        makeError(ErrorType::Error, 0,
+                  fromUtf8("script stopped: string longer than the limit of " +
+                           std::to_string(Limits::kMaxStringLength) + " characters"))};
+}
+
 void Machine::startScriptClock() {
     scriptStart_ = secondsNow();
     timeoutChecks_ = 0;

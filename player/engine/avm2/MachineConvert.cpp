@@ -237,8 +237,11 @@ Value Machine::add(const Value& a, const Value& b) {
     const Value pa = toPrimitive(a, false);
     const Value pb = toPrimitive(b, false);
     if (pa.isString() || pb.isString()) {
-        String s = *toString(pa);
-        s += *toString(pb);
+        const StringRef left = toString(pa), right = toString(pb);
+        checkStringLength(left->size() + right->size());
+        String s;
+        s.reserve(left->size() + right->size());
+        s.append(*left).append(*right);
         return Value::string(std::move(s));
     }
     return Value::number(toNumber(pa) + toNumber(pb));

@@ -1,5 +1,8 @@
 #include "avm2/MovieScripts.h"
 
+#include <new>
+#include <string>
+
 namespace swf::avm2 {
 
 MovieScripts::MovieScripts(std::shared_ptr<const Movie> movie) : movie_(std::move(movie)) {}
@@ -19,6 +22,9 @@ void MovieScripts::guarded(const char* what, Run run) {
         machine_.warningSink(std::string("Uncaught error in ") + what + ": " + text);
     } catch (const VerifyError& e) {
         machine_.warningSink(std::string("ABC block rejected in ") + what + ": " + e.what());
+    } catch (const std::bad_alloc&) {
+        // Past the script's own handlers, which only meet the machine's errors.
+        machine_.warningSink(std::string("script stopped in ") + what + ": out of memory");
     }
 }
 
