@@ -111,6 +111,8 @@ int main(int argc, char** argv) {
         bytes.insert(bytes.begin(), {0, 0});
         const swf::SoundDef def = mp3Sound(bytes);
         if (mode == "decode") {
+            // The codec libraries open with the first decoder: that is loading, not decoding.
+            swf::audio::SoundDecoder(def.format, 44100);
             const double start = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
             auto pcm = std::make_shared<swf::audio::PcmBuffer>();
             pcm->samples = swf::audio::decodeSound(def, 44100);
