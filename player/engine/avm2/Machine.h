@@ -358,6 +358,8 @@ private:
     Limits::Clock clock_;
     bool stopping_ = false;
     LongScriptWatch longScripts_;
+    // Stops the running script past its own handlers with "script stopped: `why`".
+    [[noreturn]] void stopScript(const std::string& why);
     // The native frame of the outermost script call, for the native stack share.
     uintptr_t stackBase_ = 0;
     double secondsNow() const;

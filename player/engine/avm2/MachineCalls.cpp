@@ -212,13 +212,15 @@ void Machine::notSupported(const std::string& name) {
     if (reportedMissing_.insert(name).second) warningSink("not supported yet: " + name);
 }
 
+void Machine::stopScript(const std::string& why) {
+    stopping_ = true;
+    throw ScriptException{makeError(ErrorType::Error, 0, fromUtf8("script stopped: " + why))};
+}
+
 void Machine::checkStringLength(size_t length) {
     if (length <= Limits::kMaxStringLength) return;
-    stopping_ = true;
-    throw ScriptException{
-        makeError(ErrorType::Error, 0,
-                  fromUtf8("script stopped: string longer than the limit of " +
-                           std::to_string(Limits::kMaxStringLength) + " characters"))};
+    stopScript("string longer than the limit of " + std::to_string(Limits::kMaxStringLength) +
+               " characters");
 }
 
 void Machine::startScriptClock() {
@@ -237,11 +239,7 @@ void Machine::checkTimeout() {
                    "A script has executed for longer than the default timeout period of " +
                        std::to_string(static_cast<int>(timeoutSeconds)) + " seconds.");
     }
-    if (longScripts_.mustStop(now, now - scriptStart_)) {
-        stopping_ = true;
-        throw ScriptException{
-            makeError(ErrorType::Error, 0, fromUtf8("script stopped: the player is closing"))};
-    }
+    if (longScripts_.mustStop(now, now - scriptStart_)) stopScript("the player is closing");
 }
 
 size_t Machine::collectGarbage(const std::function<void(Marker&)>& extraRoots) {
