@@ -22,6 +22,7 @@
 #include "StartupProbe.h"
 #include "avm2/StageHost.h"
 #include "model/MovieError.h"
+#include "qt/BitmapDrawing.h"
 #include "qt/DeviceFonts.h"
 #include "qt/QPainterRenderer.h"
 #include "render/DisplayListRenderer.h"
@@ -186,6 +187,7 @@ void EngineComponent::SetMovie(const QString& path) {
             player_->setScreenSize(screen->size().width(), screen->size().height());
         player_->setViewSize(window_->width(), window_->height(), scaleMode_);
     }
+    player_->drawIntoBitmap = swfqt::drawIntoBitmap;
     player_->onCommand = [this](const std::string& command, const std::string& args) {
         if (sink_) sink_(QString::fromUtf8(command), QString::fromUtf8(args));
     };

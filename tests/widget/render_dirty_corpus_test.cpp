@@ -14,6 +14,7 @@
 #include "DemoMovie.h"
 #include "MorphBuilder.h"
 #include "MovieBuilder.h"
+#include "ScriptCompiler.h"
 #include "avm1/TimelineHost.h"
 #include "model/MovieError.h"
 #include "qt/QPainterRenderer.h"
@@ -222,9 +223,29 @@ std::vector<uint8_t> movingMovie() {
     return m.build();
 }
 
+// A clip filled with a script's bitmap whose pixels a script changes every other frame.
+std::vector<uint8_t> bitmapMovie() {
+    builder::MovieBuilder m({.version = 8, .width = 200, .height = 150, .frameRate = 30});
+    builder::addDoAction(
+        m,
+        builder::compileScript("b = new flash.display.BitmapData(4, 4, false, 0xff0000ff); n = 0;"
+                               "c = _root.createEmptyMovieClip('c', 1); c._x = 50; c._y = 30;"
+                               "c.beginBitmapFill(b, new flash.geom.Matrix(10, 0, 0, 10, 0, 0));"
+                               "c.lineTo(40, 0); c.lineTo(40, 40); c.lineTo(0, 40); c.endFill();"));
+    m.showFrame();
+    builder::addDoAction(m, builder::compileScript("n = n + 1; b.setPixel(n % 4, n % 3, n * 4000);"
+                                                   "b.scroll(1, 0);"));
+    m.showFrame();
+    m.showFrame();
+    builder::addDoAction(m, builder::compileScript("_root.gotoAndPlay(2);"));
+    m.showFrame();
+    return m.build();
+}
+
 TEST(DirtyCorpus, MovingMasksMorphsBlendsAndTheDemoMatchAFullRedraw) {
     Outcome out;
     compareMovie("moving fixture", movingMovie(), out, 40);
+    compareMovie("script bitmap", bitmapMovie(), out, 30);
     compareMovie("demo", demo::makeDemoMovie().build(), out, 90);
     EXPECT_GT(out.partialFrames, 60) << "few frames changed in part: the comparison shows little";
     EXPECT_TRUE(out.mismatches.empty()) << joined(out.mismatches);

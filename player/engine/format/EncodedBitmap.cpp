@@ -14,6 +14,19 @@ void BitmapMemory::take(size_t bytes) {
     used_ += bytes;
 }
 
+EncodedBitmap::~EncodedBitmap() {
+    dispose();
+}
+
+void EncodedBitmap::dispose() {
+    decode_ = nullptr;
+    if (!image_) image_.emplace();
+    if (memory_) memory_->release(image_->pixels.size() * sizeof(uint32_t));
+    image_->pixels = {};
+    image_->width = image_->height = 0;
+    image_->id = id_;
+}
+
 const Bitmap& EncodedBitmap::image() const {
     if (image_) return *image_;
     // Counted in before its pixels are decoded, so an image over the movie's limit costs no

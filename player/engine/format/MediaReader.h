@@ -17,8 +17,9 @@ namespace swf {
 
 class MediaReader {
 public:
-    // Outlines read here count in `budget`, the movie's.
-    explicit MediaReader(ReadBudget& budget) : budget_(budget) {}
+    // Outlines read here count in `budget`, the movie's; decoded bitmaps in `bitmapMemory`.
+    MediaReader(ReadBudget& budget, std::shared_ptr<BitmapMemory> bitmapMemory)
+        : budget_(budget), bitmapMemory_(std::move(bitmapMemory)) {}
 
     // True for the tag codes `read` takes.
     static bool handles(uint16_t code);
@@ -34,7 +35,7 @@ private:
     // Fonts stay writable while the file is read, for DefineFontInfo (the latest of each id).
     std::map<uint16_t, std::shared_ptr<Font>> fonts_;
     std::vector<uint8_t> jpegTables_;
-    std::shared_ptr<BitmapMemory> bitmapMemory_ = std::make_shared<BitmapMemory>();
+    std::shared_ptr<BitmapMemory> bitmapMemory_;
 };
 
 }  // namespace swf

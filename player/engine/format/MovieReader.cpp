@@ -87,7 +87,7 @@ bool isOtherDefinition(uint16_t code) {
 
 class MovieReader {
 public:
-    explicit MovieReader(Movie& movie) : movie_(movie), media_(budget_) {}
+    explicit MovieReader(Movie& movie) : movie_(movie), media_(budget_, movie.bitmapMemory_) {}
 
     void readMain() {
         const auto& body = movie_.file_.body;

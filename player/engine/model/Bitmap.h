@@ -51,7 +51,23 @@ public:
     explicit EncodedBitmap(uint16_t id, Decoder decode,
                            std::shared_ptr<BitmapMemory> memory = nullptr)
         : id_(id), decode_(std::move(decode)), memory_(std::move(memory)) {}
+    // A bitmap a script made: its pixels are ready and already counted in `memory`, and its
+    // owner changes them through edit().
+    EncodedBitmap(Bitmap ready, std::shared_ptr<BitmapMemory> memory)
+        : id_(0), image_(std::move(ready)), memory_(std::move(memory)) {}
+    // Gives the decoded pixels back to the account they were counted in.
+    ~EncodedBitmap();
+    EncodedBitmap(const EncodedBitmap&) = delete;
+    EncodedBitmap& operator=(const EncodedBitmap&) = delete;
+
     uint16_t id() const { return id_; }
+    // The pixels for changing them (decoded first when they are not yet).
+    Bitmap& edit() {
+        image();
+        return *image_;
+    }
+    // Frees the pixels, leaving a 0 x 0 image, and gives them back to the account.
+    void dispose();
     // The decoded image; without pixels (0 x 0) when the data does not decode or the movie's
     // bitmaps would pass their memory limit, which is said once on stderr.
     const Bitmap& image() const;

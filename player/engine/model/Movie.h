@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "model/Bitmap.h"
 #include "model/MovieFile.h"
 #include "model/Shape.h"
 #include "model/Timeline.h"
@@ -76,6 +77,8 @@ public:
     bool usesNewerScriptEngine() const { return newerScriptEngine_; }
     // The movie's ScriptLimits tag, when it has one.
     const std::optional<ScriptLimits>& scriptLimits() const { return scriptLimits_; }
+    // The account the movie's decoded bitmaps are counted in, and those its scripts make.
+    const std::shared_ptr<BitmapMemory>& bitmapMemory() const { return bitmapMemory_; }
     // Why reading stopped early, naming the tag and offset; empty when the file read to its end.
     const std::string& damage() const { return damage_; }
 
@@ -96,6 +99,7 @@ private:
     std::map<std::string, uint16_t> exports_;
     bool newerScriptEngine_ = false;
     std::optional<ScriptLimits> scriptLimits_;
+    std::shared_ptr<BitmapMemory> bitmapMemory_ = std::make_shared<BitmapMemory>();
     std::string damage_;
 };
 

@@ -60,15 +60,6 @@ public:
         for (size_t i = 0; i < openMasks.size(); ++i) renderer_.popMask();
     }
 
-private:
-    // Outside the area being drawn again. A timeline's bounds take a walk of their own, so only
-    // a blended one (drawn as a group) is tested whole; its children are tested one by one.
-    bool outsideArea(const DisplayObject& o, const Matrix& m, bool layered) const {
-        if (!area_ || maskMode_) return false;
-        if (o.kind() == DisplayObject::Kind::Sprite && !layered) return false;
-        return !area_->touches(m.apply(o.drawnBounds()));
-    }
-
     void object(const DisplayObject& o, const Matrix& m, const ColorTransform& cx) {
         if (!maskMode_ && fullyTransparent(cx)) return;
         const bool layered = !maskMode_ && o.blendMode() != BlendMode::Normal;
@@ -87,6 +78,15 @@ private:
                 break;
         }
         if (layered) renderer_.endLayer();
+    }
+
+private:
+    // Outside the area being drawn again. A timeline's bounds take a walk of their own, so only
+    // a blended one (drawn as a group) is tested whole; its children are tested one by one.
+    bool outsideArea(const DisplayObject& o, const Matrix& m, bool layered) const {
+        if (!area_ || maskMode_) return false;
+        if (o.kind() == DisplayObject::Kind::Sprite && !layered) return false;
+        return !area_->touches(m.apply(o.drawnBounds()));
     }
 
     Renderer& renderer_;
@@ -118,6 +118,11 @@ void renderDisplayList(const SpriteInstance& root, Renderer& renderer, const Mat
                        const RedrawArea* area) {
     Walk(renderer, stageToDevice, area)
         .children(root, stageToDevice * root.matrix(), root.colorTransform());
+}
+
+void renderObject(const DisplayObject& object, Renderer& renderer, const Matrix& toDevice,
+                  const ColorTransform& cx) {
+    Walk(renderer, toDevice, nullptr).object(object, toDevice, cx);
 }
 
 void renderFrame(const Player& player, Renderer& renderer, const Matrix& stageToDevice) {

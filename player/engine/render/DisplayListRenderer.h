@@ -25,6 +25,10 @@ void drawFocusRect(const Player& player, Renderer& renderer, const Matrix& stage
 void renderDisplayList(const SpriteInstance& root, Renderer& renderer, const Matrix& stageToDevice,
                        const RedrawArea* area = nullptr);
 
+// One object as it draws in its own coordinates, taken to the device by `toDevice`.
+void renderObject(const DisplayObject& object, Renderer& renderer, const Matrix& toDevice,
+                  const ColorTransform& cx);
+
 // The stroke to hand the renderer for `style` drawn under `toDevice`.
 Stroke strokeFor(const LineStyle& style, const Matrix& toDevice, const Matrix& stageToDevice);
 

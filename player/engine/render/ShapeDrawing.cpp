@@ -6,7 +6,8 @@ namespace swf {
 
 const FillStyle& boundFill(const FillStyle& fill, const TimelineContext& context,
                            FillStyle& scratch) {
-    if (fill.kind != FillStyle::Kind::Bitmap) return fill;
+    // A script's bitmap fill carries its bitmap; a file's names it by id.
+    if (fill.kind != FillStyle::Kind::Bitmap || fill.bitmap) return fill;
     scratch = fill;
     const Character* c = context.character(fill.bitmapId);
     scratch.bitmap = c ? c->bitmap : nullptr;

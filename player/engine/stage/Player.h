@@ -27,6 +27,16 @@
 
 namespace swf {
 
+// What to draw into a bitmap: an object in its own coordinates (twips), or a bitmap's pixels.
+struct BitmapDrawing {
+    const DisplayObject* object = nullptr;
+    std::shared_ptr<const EncodedBitmap> bitmap;
+    Matrix toPixels;  // the source's units to the target's pixels
+    ColorTransform cx;
+    std::optional<Bounds> clip;  // target pixels; none draws anywhere on the target
+    bool smooth = false;
+};
+
 class Player {
 public:
     // Reads a whole movie file. Throws MovieError when it is not a readable movie; a movie
@@ -101,6 +111,10 @@ public:
     DirtyArea takeDirtyArea();
     // Called at the end of each tick's advance step: the tick's script step.
     std::function<void(Player&)> onScripts;
+
+    // Draws a display object or a bitmap into a script's bitmap (BitmapData.draw). Whoever owns
+    // a renderer sets it (the component does); without it scripts cannot draw into bitmaps.
+    std::function<void(Bitmap& target, const BitmapDrawing&)> drawIntoBitmap;
 
     // Commands the movie sends to its host (command, args).
     std::function<void(const std::string&, const std::string&)> onCommand;

@@ -35,6 +35,7 @@ void installDrawing(Interpreter& vm);
 void installGeomPointRectangle(Interpreter& vm);
 void installGeomMatrix(Interpreter& vm);
 void installGeomTransform(Interpreter& vm);
+void installBitmapData(Interpreter& vm);
 void installColor(Interpreter& vm);
 void installAsBroadcaster(Interpreter& vm);
 void installStageAndMouse(Interpreter& vm);

@@ -1,17 +1,16 @@
 // MovieClip.prototype's drawing methods: lineStyle, lineGradientStyle, beginFill,
 // beginGradientFill, moveTo, lineTo, curveTo, endFill, clear. They draw into the clip's Drawing
 // (stage/Drawing.h), which the renderer draws beneath the clip's children and hit tests see like
-// any shape. Script coordinates are pixels; the drawing keeps twips.
-//
-// beginBitmapFill needs bitmap data objects, which this library does not have yet: it is left
-// out and says so once.
+// any shape, beginBitmapFill with a script's BitmapData. Script coordinates are pixels; the
+// drawing keeps twips.
 #include <cmath>
-#include <iostream>
 #include <numbers>
 #include <utility>
 
+#include "avm1/builtins/BitmapData.h"
 #include "avm1/builtins/Builtins.h"
 #include "avm1/builtins/ClipAccess.h"
+#include "avm1/builtins/GeomShared.h"
 
 namespace swf::avm::builtins {
 
@@ -171,13 +170,29 @@ void installDrawing(Interpreter& vm) {
                else
                    d.endFill();
            }));
-    method(vm, proto, "beginBitmapFill", [](Interpreter&, const Value&, std::span<const Value>) {
-        static bool said = false;
-        if (!std::exchange(said, true))
-            std::cerr << "swf: MovieClip.beginBitmapFill is not supported: it needs "
-                         "BitmapData, which is not there yet\n";
-        return Value();
-    });
+    // beginBitmapFill(bitmap, matrix, repeat = true, smoothing = false); the matrix takes the
+    // bitmap's pixels onto the clip's.
+    method(
+        vm, proto, "beginBitmapFill",
+        onSprite([](Interpreter& vm, SpriteInstance& s, const Value&, std::span<const Value> args) {
+            Drawing& d = s.editDrawing();
+            auto* bitmap = dynamic_cast<BitmapDataObject*>(arg(args, 0).asObject());
+            if (!bitmap || !bitmap->pixels) {
+                d.endFill();
+                return Value();
+            }
+            FillStyle f;
+            f.kind = FillStyle::Kind::Bitmap;
+            f.bitmap = bitmap->pixels;
+            if (arg(args, 1).isObject()) f.matrix = matrixOf(vm, args[1]);
+            // Image pixels onto twips.
+            f.matrix = Matrix{20, 0, 0, 20, 0, 0} * f.matrix;
+            f.bitmapRepeat = arg(args, 2).isUndefined() || toBoolean(args[2], vm.version());
+            f.bitmapSmooth = toBoolean(arg(args, 3), vm.version());
+            d.beginFill(f);
+            bitmap->drawnBy(s);
+            return Value();
+        }));
     method(vm, proto, "endFill",
            drawing([](Interpreter&, Drawing& d, std::span<const Value>) { d.endFill(); }));
     method(vm, proto, "moveTo",

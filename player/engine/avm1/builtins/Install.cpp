@@ -26,6 +26,7 @@ void Interpreter::installBuiltins() {
     builtins::installGeomPointRectangle(*this);
     builtins::installGeomMatrix(*this);
     builtins::installGeomTransform(*this);
+    builtins::installBitmapData(*this);
     builtins::installColor(*this);
     builtins::installAsBroadcaster(*this);
     builtins::installStageAndMouse(*this);
