@@ -13,6 +13,7 @@
 
 #include "avm1/TimelineHost.h"
 #include "model/MovieError.h"
+#include "qt/BitmapDrawing.h"
 #include "qt/QPainterRenderer.h"
 #include "render/DisplayListRenderer.h"
 #include "stage/Player.h"
@@ -84,6 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     player->onCommand = [](const std::string&, const std::string&) {};
+    player->drawIntoBitmap = swfqt::drawIntoBitmap;
     swf::avm::TimelineHost scripts(*player, kScriptLimits);
     scripts.onTrace = [](const std::string&) {};
     scripts.onOpenUrl = [](const std::string&, const std::string&) {};

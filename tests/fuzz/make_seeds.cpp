@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "ActionAssembler.h"
 #include "BitmapBuilder.h"
+#include "ScriptCompiler.h"
 #include "format/TagStream.h"
 #include "model/MovieError.h"
 #include "model/MovieFile.h"
@@ -113,6 +115,26 @@ void builderBitmaps(SeedWriter& seeds) {
     seeds.write("jpeg", seed);
 }
 
+// A movie whose script makes bitmaps, works on their pixels, draws a clip into one and fills
+// with it: the player target starts from the bitmap library too.
+void builderBitmapScript(SeedWriter& seeds) {
+    builder::MovieBuilder m({.version = 8});
+    builder::addDoAction(
+        m, builder::compileScript(
+               "B = flash.display.BitmapData; R = flash.geom.Rectangle; P = flash.geom.Point;"
+               "a = new B(16, 12, true, 0x80ff0000); b = new B(8, 8, false, 0xff00ff00);"
+               "a.setPixel32(3, 3, 0xff0000ff); a.fillRect(new R(2, 2, 5, 5), 0x400000ff);"
+               "a.copyPixels(b, new R(0, 0, 4, 4), new P(6, 6), a, new P(0, 0), true);"
+               "a.floodFill(0, 0, 0xffffffff); a.scroll(2, -1); a.noise(3, 0, 255, 15, false);"
+               "a.threshold(b, b.rectangle, new P(1, 1), '>', 0x80, 0xff000000, 0xff, true);"
+               "c = _root.createEmptyMovieClip('c', 1); c.beginFill(0xff); c.lineTo(9, 0);"
+               "c.lineTo(9, 9); c.endFill(); a.draw(c, new flash.geom.Matrix(2, 0, 0, 2, 1, 1));"
+               "c.beginBitmapFill(a, null, false, true); c.moveTo(20, 20); c.lineTo(60, 20);"
+               "c.lineTo(60, 50); c.endFill(); trace(a.hitTest(new P(0, 0), 1, b, new P(3, 3)));"));
+    m.showFrame();
+    seeds.write("player", m.build());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -122,6 +144,7 @@ int main(int argc, char** argv) {
     }
     SeedWriter seeds(argv[1]);
     builderBitmaps(seeds);
+    builderBitmapScript(seeds);
     int movies = 0;
     for (int i = 2; i < argc; ++i) {
         if (!fs::is_directory(argv[i])) continue;

@@ -191,15 +191,12 @@ void SoundDecoder::convert(const uint8_t* const* planes, int frames, std::vector
     const int made =
         av.swr_convert(swr, &target, room, const_cast<const uint8_t**>(planes), frames);
     if (made <= 0) return;
-    const size_t base = out.size();
-    out.resize(base + static_cast<size_t>(made) * 2);
+    // Appended without zeroing first: a whole sound's buffer is reserved once (decodeSound).
     const float* in = codec_->scratch.data();
-    float* to = out.data() + base;
     for (int i = 0; i < made; ++i) {
         const float left = in[static_cast<size_t>(i) * channels];
-        const float right = channels > 1 ? in[static_cast<size_t>(i) * channels + 1] : left;
-        to[2 * i] = left;
-        to[2 * i + 1] = right;
+        out.push_back(left);
+        out.push_back(channels > 1 ? in[static_cast<size_t>(i) * channels + 1] : left);
     }
 }
 
@@ -214,6 +211,13 @@ std::vector<float> decodeSound(const SoundDef& sound, int outputRate) {
     }
     decoder.limitSourceFrames(sound.sampleCount);
     std::vector<float> out;
+    // Room for the whole sound at once, so that a long one is not copied as it grows. The count
+    // the file claims is believed only as far as its data could hold it.
+    constexpr uint64_t kMostFramesPerByte = 64;
+    const uint64_t frames = std::min<uint64_t>(sound.sampleCount, data.size() * kMostFramesPerByte);
+    out.reserve(frames * static_cast<uint64_t>(outputRate) /
+                    static_cast<uint64_t>(std::max(sound.format.sampleRate(), 1)) * 2 +
+                4096);
     decoder.decode(data, out);
     decoder.finish(out);
     return out;

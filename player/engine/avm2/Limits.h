@@ -3,8 +3,8 @@
 // take: a recursion depth, a wall-clock time, and a share of the thread's native stack. A script
 // past one of them gets the format's error (Error #1023 for depth, Error #1502 for time); after a
 // time-out the script's own handlers no longer run, so it cannot catch its way past the limit.
-// A string longer than kMaxStringLength, or memory the system refuses, stops the script the same
-// way.
+// A string longer than kMaxStringLength, a heap grown by more than kMaxHeapGrowth, or memory the
+// system refuses, stops the script the same way.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -27,7 +27,17 @@ struct Limits {
     // Characters (UTF-16 units) of one string a concatenation may make: 32 MiB, beyond what a
     // movie means and short of what doubling a string in a loop would take from the machine.
     static constexpr size_t kMaxStringLength = size_t{1} << 24;
+    // Bytes one run of scripts may add to the program's heap before it is stopped: 256 MiB, far
+    // beyond what a frame's work takes and short of what a loop filling an array without end
+    // would take from the machine before its time-out. The collector runs between frames only,
+    // so garbage made during the run counts too.
+    static constexpr size_t kMaxHeapGrowth = size_t{256} << 20;
+    // How often a running script looks at the heap, in seconds of its run.
+    static constexpr double kHeapLookSeconds = 0.01;
 };
+
+// The bytes the program's allocator has handed out and not had back.
+size_t heapBytesInUse();
 
 namespace native_stack {
 

@@ -248,6 +248,9 @@ public:
     // Stops the script, past its own handlers, when a string it makes would be `length` long
     // and that is over Limits::kMaxStringLength.
     void checkStringLength(size_t length);
+    // Stops the script when the heap, with `more` bytes about to be taken, has grown past what
+    // one run of scripts may add (Limits::kMaxHeapGrowth). Large resizes ask before they happen.
+    void checkHeapGrowth(size_t more);
     // Gives the host its moments to answer the user while a script runs long.
     void setLongScriptAnswer(LongScriptWatch::Answer answer) {
         longScripts_.setAnswer(std::move(answer));
@@ -355,6 +358,8 @@ private:
     std::vector<const Method*> callStack_;
     double scriptStart_ = 0;
     uint32_t timeoutChecks_ = 0;
+    double lastHeapLook_ = 0;
+    std::optional<size_t> heapAtStart_;
     Limits::Clock clock_;
     bool stopping_ = false;
     LongScriptWatch longScripts_;

@@ -225,8 +225,19 @@ void Machine::checkStringLength(size_t length) {
 
 void Machine::startScriptClock() {
     scriptStart_ = secondsNow();
+    lastHeapLook_ = scriptStart_;
+    heapAtStart_.reset();
     timeoutChecks_ = 0;
     stopping_ = false;
+}
+
+void Machine::checkHeapGrowth(size_t more) {
+    const size_t used = heapBytesInUse();
+    // Measured at the first look rather than at every entry point, most of which end sooner.
+    if (!heapAtStart_) heapAtStart_ = used;
+    if (used + more > *heapAtStart_ + Limits::kMaxHeapGrowth)
+        stopScript("it took more than " + std::to_string(Limits::kMaxHeapGrowth >> 20) +
+                   " MiB of memory");
 }
 
 void Machine::checkTimeout() {
@@ -240,6 +251,10 @@ void Machine::checkTimeout() {
                        std::to_string(static_cast<int>(timeoutSeconds)) + " seconds.");
     }
     if (longScripts_.mustStop(now, now - scriptStart_)) stopScript("the player is closing");
+    if (now - lastHeapLook_ >= Limits::kHeapLookSeconds) {
+        lastHeapLook_ = now;
+        checkHeapGrowth(0);
+    }
 }
 
 size_t Machine::collectGarbage(const std::function<void(Marker&)>& extraRoots) {

@@ -28,6 +28,7 @@ void initialise(Machine& m, ArrayObject& a, std::span<const Value> args) {
             m.throwError(
                 ErrorType::RangeError, 1005,
                 "Array index is not a positive integer (" + toUtf8(*m.toString(args[0])) + ").");
+        beforeGrowing(m, a.items, static_cast<size_t>(n));
         a.items.assign(static_cast<size_t>(n), Value());
         return;
     }
@@ -128,6 +129,7 @@ void installArrayClass(Machine& m) {
             m.throwError(ErrorType::RangeError, 1005,
                          "Array index is not a positive integer (" +
                              toUtf8(*m.toString(arg(args, 0))) + ").");
+        beforeGrowing(m, self(m, v).items, static_cast<size_t>(n));
         self(m, v).items.resize(static_cast<size_t>(n));
         return Value();
     });

@@ -9,11 +9,19 @@ bool ArrayObject::getIndex(Machine&, uint32_t i, Value& out) {
     return true;
 }
 
+void beforeGrowing(Machine& m, const std::vector<Value>& items, size_t length) {
+    constexpr size_t kLargeStep = 65536;
+    if (length > items.size() + kLargeStep) m.checkHeapGrowth(length * sizeof(Value));
+}
+
 bool ArrayObject::setIndex(Machine& m, uint32_t i, const Value& v) {
     if (i >= kMaxArrayLength)
         m.throwError(ErrorType::RangeError, 1005,
                      "Array index is not a positive integer (" + std::to_string(i) + ").");
-    if (i >= items.size()) items.resize(i + 1);
+    if (i >= items.size()) {
+        beforeGrowing(m, items, size_t(i) + 1);
+        items.resize(i + 1);
+    }
     items[i] = v;
     return true;
 }

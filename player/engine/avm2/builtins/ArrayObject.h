@@ -26,4 +26,8 @@ public:
 // Arrays may not grow past this many elements (a script asking for more gets a RangeError).
 constexpr uint32_t kMaxArrayLength = 1u << 26;
 
+// Before the elements of an Array or Vector grow to `length` at once: a large step asks the
+// machine's heap budget first, so that one assignment cannot take gigabytes.
+void beforeGrowing(Machine& m, const std::vector<Value>& items, size_t length);
+
 }  // namespace swf::avm2

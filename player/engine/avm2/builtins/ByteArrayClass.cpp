@@ -38,6 +38,8 @@ public:
     void resize(Machine& m, size_t length) {
         if (length > kMaxLength)
             m.throwError(ErrorType::MemoryError, 1000, "The system is out of memory.");
+        constexpr size_t kLargeStep = size_t{1} << 20;
+        if (length > bytes.size() + kLargeStep) m.checkHeapGrowth(length);
         bytes.resize(length);
     }
 

@@ -40,6 +40,7 @@ void mustGrow(Machine& m, const VectorObject& v, size_t newLength) {
         m.throwError(ErrorType::RangeError, 1126, "Cannot change the length of a fixed Vector.");
     if (newLength > kMaxVectorLength)
         m.throwError(ErrorType::RangeError, 1125, "Vector is too long.");
+    beforeGrowing(m, v.items, newLength);
 }
 
 Value coerced(Machine& m, const VectorObject& v, const Value& item) {
