@@ -81,8 +81,10 @@ public:
 
     Binding* find(NamespaceId ns, Atom name);
     const Binding* find(NamespaceId ns, Atom name) const;
-    // The first binding in any of `namespaces`.
-    const Binding* find(std::span<const NamespaceId> namespaces, Atom name) const;
+    // The first binding in any of `namespaces`. `pooled`: the set lives in a block's pool, so its
+    // address names it and the answer may be remembered.
+    const Binding* find(std::span<const NamespaceId> namespaces, Atom name,
+                        bool pooled = false) const;
     Binding& add(NamespaceId ns, Atom name, Binding b);
     // Points every name bound to `old` (an interface alias, a protected alias) at `replacement`.
     void rebind(const Binding& old, const Binding& replacement);
@@ -97,6 +99,28 @@ public:
     }
 
 private:
+    // Recent answers of find() over a namespace set, which otherwise looks the name up once per
+    // namespace. A set is told apart by where it is stored (the block's pool, which outlives
+    // every lookup); bindings stay where they are, so a remembered one stays valid. Cleared when
+    // the table changes.
+    struct Remembered {
+        const NamespaceId* set = nullptr;
+        size_t size = 0;
+        Atom name = 0;
+        const Binding* binding = nullptr;
+    };
+    // Not copied with the table: its answers point into the table they came from.
+    struct Memo {
+        std::array<Remembered, 8> entries{};
+        Memo() = default;
+        Memo(const Memo&) {}
+        Memo& operator=(const Memo&) {
+            entries = {};
+            return *this;
+        }
+    };
+    mutable Memo remembered_;
+
     std::unordered_map<uint64_t, Binding> bindings_;
     std::vector<SlotInfo> slots_;
 };

@@ -625,6 +625,23 @@ Value Frame::execute() {
             case Op::CallPropVoid:
             case Op::CallPropLex:
             case Op::ConstructProp: {
+                if (!unit_.abc.pool.multinames[i.a].isRuntime()) {
+                    // The arguments stay on the stack, which the call does not touch, instead of
+                    // being copied out for each call.
+                    const auto args = top(i.b);
+                    const Name n = m_.multiname(unit_, i.a);
+                    const Value& o = stack_[stack_.size() - i.b - 1];
+                    Value r;
+                    if (i.op == Op::CallSuper || i.op == Op::CallSuperVoid)
+                        r = m_.callSuper(o, method_->declaringClass, n, args);
+                    else if (i.op == Op::ConstructProp)
+                        r = m_.constructProperty(o, n, args);
+                    else
+                        r = m_.callProperty(o, n, args, i.op == Op::CallPropLex);
+                    drop(i.b + 1);
+                    if (i.op != Op::CallPropVoid && i.op != Op::CallSuperVoid) push(std::move(r));
+                    break;
+                }
                 std::vector<Value> args(stack_.end() - i.b, stack_.end());
                 drop(i.b);
                 const Name n = name(i.a);
@@ -646,15 +663,15 @@ Value Frame::execute() {
                 return m_.coerce(
                     pop(), m_.resolveType(&unit_, unit_.abc.methods[method_->index].returnType));
             case Op::ConstructSuper: {
-                std::vector<Value> args(stack_.end() - i.a, stack_.end());
-                drop(i.a);
-                const Value o = pop();
+                const auto args = top(i.a);
+                const Value& o = stack_[stack_.size() - i.a - 1];
                 ClassObject* base =
                     method_->declaringClass ? method_->declaringClass->base : nullptr;
                 if (!base)
                     m_.throwError(ErrorType::VerifyError, 1035,
                                   "Illegal super expression found in method.");
                 if (base->instanceInit) m_.invoke(base->instanceInit, o, args, base->scope);
+                drop(i.a + 1);
                 break;
             }
             case Op::Sxi1:

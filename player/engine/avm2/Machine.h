@@ -36,6 +36,7 @@ struct Name {
     Atom name = 0;
     bool anyName = false;
     std::span<const NamespaceId> set;  // a Multiname's set
+    bool pooledSet = false;            // `set` is a block's pool entry (see Traits::find)
     NamespaceId single = 0;            // a qualified name's one namespace
     bool useSingle = false;
     bool anyNamespace = false;
@@ -60,6 +61,7 @@ public:
     std::vector<std::unique_ptr<Method>> methods;
     std::vector<NamespaceId> namespaces;
     std::vector<std::vector<NamespaceId>> nsSets;
+    std::vector<Name> names;            // the multiname pool as names
     std::vector<Atom> atoms;            // string pool as atoms
     std::vector<StringRef> strings;     // string pool as runtime strings
     std::vector<ClassObject*> classes;  // set by newclass

@@ -7,6 +7,57 @@
 
 namespace swf::avm2 {
 
+namespace {
+
+// A pool entry as a name: built once per block when it loads, since every property access
+// names one.
+Name poolName(const AbcUnit& unit, uint32_t index) {
+    // A type name stands for its base; a chain of them, or a loop in a damaged block, is cut
+    // short as the any-name.
+    const auto& pool = unit.abc.pool.multinames;
+    for (int hops = 0; pool[index].kind == MultinameKind::TypeName && hops < 8; ++hops)
+        index = pool[index].typeBase;
+    const auto& mn = pool[index];
+    Name n;
+    n.attribute = mn.isAttribute();
+    switch (mn.kind) {
+        case MultinameKind::QName:
+        case MultinameKind::QNameA:
+            n.useSingle = true;
+            n.single = unit.namespaces[mn.ns];
+            n.anyNamespace = mn.ns == 0;
+            n.name = unit.atoms[mn.name];
+            n.anyName = mn.name == 0;
+            break;
+        case MultinameKind::Multiname:
+        case MultinameKind::MultinameA:
+            n.set = unit.nsSets[mn.nsSet];
+            n.pooledSet = true;
+            n.name = unit.atoms[mn.name];
+            n.anyName = mn.name == 0;
+            break;
+        case MultinameKind::MultinameL:
+        case MultinameKind::MultinameLA:
+            n.set = unit.nsSets[mn.nsSet];
+            n.pooledSet = true;
+            break;
+        case MultinameKind::RTQName:
+        case MultinameKind::RTQNameA:
+            n.name = unit.atoms[mn.name];
+            n.anyName = mn.name == 0;
+            break;
+        case MultinameKind::RTQNameL:
+        case MultinameKind::RTQNameLA:
+            break;
+        case MultinameKind::TypeName:
+            n.anyName = true;
+            break;
+    }
+    return n;
+}
+
+}  // namespace
+
 AbcUnit& Machine::load(std::span<const uint8_t> bytes, bool lazy) {
     auto unit = std::make_unique<AbcUnit>();
     unit->abc = parseAbc(bytes);
@@ -24,6 +75,8 @@ AbcUnit& Machine::load(std::span<const uint8_t> bytes, bool lazy) {
         for (uint32_t n : set) ids.push_back(unit->namespaces[n]);
         unit->nsSets.push_back(std::move(ids));
     }
+    for (uint32_t i = 0; i < abc.pool.multinames.size(); ++i)
+        unit->names.push_back(poolName(*unit, i));
     for (uint32_t i = 0; i < abc.methods.size(); ++i) {
         auto m = std::make_unique<Method>();
         m->unit = unit.get();
@@ -126,40 +179,7 @@ Value Machine::definitionByName(const String& qualified) {
 }
 
 Name Machine::multiname(AbcUnit& unit, uint32_t index) const {
-    const auto& mn = unit.abc.pool.multinames[index];
-    Name n;
-    n.attribute = mn.isAttribute();
-    switch (mn.kind) {
-        case MultinameKind::QName:
-        case MultinameKind::QNameA:
-            n.useSingle = true;
-            n.single = unit.namespaces[mn.ns];
-            n.anyNamespace = mn.ns == 0;
-            n.name = unit.atoms[mn.name];
-            n.anyName = mn.name == 0;
-            break;
-        case MultinameKind::Multiname:
-        case MultinameKind::MultinameA:
-            n.set = unit.nsSets[mn.nsSet];
-            n.name = unit.atoms[mn.name];
-            n.anyName = mn.name == 0;
-            break;
-        case MultinameKind::MultinameL:
-        case MultinameKind::MultinameLA:
-            n.set = unit.nsSets[mn.nsSet];
-            break;
-        case MultinameKind::RTQName:
-        case MultinameKind::RTQNameA:
-            n.name = unit.atoms[mn.name];
-            n.anyName = mn.name == 0;
-            break;
-        case MultinameKind::RTQNameL:
-        case MultinameKind::RTQNameLA:
-            break;
-        case MultinameKind::TypeName:
-            return multiname(unit, mn.typeBase);
-    }
-    return n;
+    return unit.names[index];
 }
 
 Value Machine::constant(AbcUnit& unit, ConstantRef ref) {

@@ -3,6 +3,8 @@
 namespace swf::avm2 {
 
 Binding* Traits::find(NamespaceId ns, Atom name) {
+    // The caller may change what it gets.
+    remembered_.entries = {};
     auto it = bindings_.find(key(ns, name));
     return it == bindings_.end() ? nullptr : &it->second;
 }
@@ -12,17 +14,32 @@ const Binding* Traits::find(NamespaceId ns, Atom name) const {
     return it == bindings_.end() ? nullptr : &it->second;
 }
 
-const Binding* Traits::find(std::span<const NamespaceId> namespaces, Atom name) const {
+const Binding* Traits::find(std::span<const NamespaceId> namespaces, Atom name, bool pooled) const {
+    if (namespaces.size() == 1) return find(namespaces[0], name);
+    if (!pooled) {
+        for (NamespaceId ns : namespaces)
+            if (const Binding* b = find(ns, name)) return b;
+        return nullptr;
+    }
+    auto& entries = remembered_.entries;
+    Remembered& r =
+        entries[(name ^ reinterpret_cast<uintptr_t>(namespaces.data()) >> 3) % entries.size()];
+    if (r.set == namespaces.data() && r.size == namespaces.size() && r.name == name)
+        return r.binding;
+    const Binding* found = nullptr;
     for (NamespaceId ns : namespaces)
-        if (const Binding* b = find(ns, name)) return b;
-    return nullptr;
+        if ((found = find(ns, name))) break;
+    r = {namespaces.data(), namespaces.size(), name, found};
+    return found;
 }
 
 Binding& Traits::add(NamespaceId ns, Atom name, Binding b) {
+    remembered_.entries = {};
     return bindings_.insert_or_assign(key(ns, name), std::move(b)).first->second;
 }
 
 void Traits::rebind(const Binding& old, const Binding& replacement) {
+    remembered_.entries = {};
     for (auto& [key, b] : bindings_)
         if (b.kind == old.kind && b.method == old.method && b.getter == old.getter &&
             b.setter == old.setter)
