@@ -17,6 +17,7 @@ struct OpcodeCase {
     std::function<void(AbcWriter&, AbcCode&)> value;  // pushes exactly one value
     const char* traced;
     bool activation = false;  // the method has NEED_ACTIVATION and one slot trait
+    bool setsDxns = false;    // the method has SET_DXNS
 };
 
 void PrintTo(const OpcodeCase& c, std::ostream* os) {
@@ -25,7 +26,7 @@ void PrintTo(const OpcodeCase& c, std::ostream* os) {
 
 // Runs a script whose initializer traces the value `emit` pushes; returns what was traced.
 std::string runTracing(const std::function<void(AbcWriter&, AbcCode&)>& emit,
-                       bool activation = false) {
+                       bool activation = false, bool setsDxns = false) {
     AbcWriter w;
     const uint32_t trace = w.publicName("trace");
     AbcCode c;
@@ -33,7 +34,8 @@ std::string runTracing(const std::function<void(AbcWriter&, AbcCode&)>& emit,
     c.op(0x5D).u30(trace);
     emit(w, c);
     c.op(0x4F).u30(trace).u30(1).op(0x47);
-    const uint32_t init = w.method({.flags = static_cast<uint8_t>(activation ? 0x02 : 0)});
+    const uint32_t init =
+        w.method({.flags = static_cast<uint8_t>((activation ? 0x02 : 0) | (setsDxns ? 0x40 : 0))});
     builder::AbcBody body{.method = init,
                           .maxStack = 8,
                           .localCount = 3,
@@ -53,7 +55,8 @@ std::string runTracing(const std::function<void(AbcWriter&, AbcCode&)>& emit,
 class Avm2Opcode : public testing::TestWithParam<OpcodeCase> {};
 
 TEST_P(Avm2Opcode, PushesWhatTheFormatSays) {
-    EXPECT_EQ(runTracing(GetParam().value, GetParam().activation), GetParam().traced);
+    EXPECT_EQ(runTracing(GetParam().value, GetParam().activation, GetParam().setsDxns),
+              GetParam().traced);
 }
 
 const OpcodeCase kOpcodes[] = {
@@ -145,6 +148,27 @@ const OpcodeCase kOpcodes[] = {
      "true"},
     {"esc_xattr", [](AbcWriter& w, AbcCode& c) { c.op(0x2C).u30(w.string("a<\"&\n")).op(0x72); },
      "a&lt;&quot;&amp;&#xA;"},
+    // default xml namespace = "http://d"; new XML("<a><b/></a>"): markup without a declaration
+    // is read into it, and unqualified names pick it.
+    {"dxns names the namespace of markup read after it",
+     [](AbcWriter& w, AbcCode& c) {
+         const uint32_t xml = w.publicName("XML");
+         c.op(0x06).u30(w.string("http://d")).op(0x5D).u30(xml);
+         c.op(0x2C).u30(w.string("<a><b/></a>")).op(0x4A).u30(xml).u30(1);
+         c.op(0x46).u30(w.publicName("name")).u30(0);
+     },
+     "http://d::a", false, true},
+    {"dxnslate makes unqualified names pick the default namespace",
+     [](AbcWriter& w, AbcCode& c) {
+         const uint32_t xml = w.publicName("XML");
+         c.op(0x5D).u30(xml).op(0x2C).u30(w.string("<a xmlns='http://d'><b/></a>"));
+         c.op(0x4A).u30(xml).u30(1).op(0xD5);
+         c.op(0xD1).op(0x66).u30(w.publicName("b")).op(0x46).u30(w.publicName("length")).u30(0);
+         c.op(0x2C).u30(w.string("http://d")).op(0x07);
+         c.op(0xD1).op(0x66).u30(w.publicName("b")).op(0x46).u30(w.publicName("length")).u30(0);
+         c.op(0xA0);  // 0 + 1
+     },
+     "1", false, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Avm2HandMade, Avm2Opcode, testing::ValuesIn(kOpcodes));

@@ -86,6 +86,7 @@ public:
     ~Frame() {
         valueBuffers.give(std::move(regs_));
         scopeBuffers.give(std::move(scopes_));
+        if (savedXmlNamespace_) xmlLibrary(m_).defaultNamespace = std::move(*savedXmlNamespace_);
     }
     Frame(const Frame&) = delete;
     Frame& operator=(const Frame&) = delete;
@@ -264,6 +265,13 @@ private:
         return *all[exception];
     }
 
+    // `default xml namespace = uri`: in force until this method returns.
+    void setDefaultXmlNamespace(String uri) {
+        String& current = xmlLibrary(m_).defaultNamespace;
+        if (!savedXmlNamespace_) savedXmlNamespace_ = current;
+        current = std::move(uri);
+    }
+
     void branchIf(bool condition, const Instruction& i) {
         if (condition) jump(i.a);
     }
@@ -377,6 +385,7 @@ private:
     OperandStack stack_;
     std::vector<ScopeEntry> scopes_;
     uint32_t pc_ = 0;
+    std::optional<String> savedXmlNamespace_;  // the default xml namespace before this method
 };
 
 Value Frame::execute() {
@@ -409,12 +418,16 @@ Value Frame::execute() {
                 break;
             }
             case Op::Dxns:
-                m_.notSupported("default xml namespace");
+                setDefaultXmlNamespace(*unit_.strings[i.a]);
                 break;
-            case Op::DxnsLate:
-                pop();
-                m_.notSupported("default xml namespace");
+            case Op::DxnsLate: {
+                const Value ns = pop();
+                setDefaultXmlNamespace(ns.isObject() &&
+                                               ns.asObject()->cls() == m_.builtins().namespaceClass
+                                           ? m_.names().nsData(namespaceIdOf(m_, ns)).uri
+                                           : *m_.toString(ns));
                 break;
+            }
             case Op::Kill:
                 regs_[i.a] = Value();
                 break;

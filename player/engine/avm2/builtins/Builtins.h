@@ -27,7 +27,9 @@ void installDescribeType(Machine& m);
 void installTimerFunctions(Machine& m);
 void installXmlClasses(Machine& m);
 
-Value makeNamespace(Machine& m, NamespaceId ns);
+Value makeNamespace(Machine& m, NamespaceId ns, std::optional<String> prefix = std::nullopt);
+// The prefix of a Namespace object, when it has one.
+std::optional<String> namespacePrefixOf(const Value& v);
 NamespaceId namespaceIdOf(Machine& m, const Value& v);
 bool isQName(Machine& m, const Value& v);
 void qnameParts(Machine& m, const Value& v, Name& name);

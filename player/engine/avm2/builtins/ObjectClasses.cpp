@@ -9,6 +9,7 @@ class NamespaceObject : public Object {
 public:
     NamespaceObject(ClassObject* cls, Object* proto, NamespaceId ns) : Object(cls, proto), id(ns) {}
     NamespaceId id;
+    std::optional<String> prefix;  // given by new Namespace(prefix, uri) and by XML's namespaces
 };
 
 Name publicNameOf(Machine& m, const Value& v) {
@@ -36,9 +37,16 @@ bool hasOwn(Machine& m, const Value& self, const Value& name) {
 
 }  // namespace
 
-Value makeNamespace(Machine& m, NamespaceId ns) {
+Value makeNamespace(Machine& m, NamespaceId ns, std::optional<String> prefix) {
     ClassObject* cls = m.builtins().namespaceClass;
-    return Value::object(m.heap().make<NamespaceObject>(cls, cls->prototype, ns));
+    auto* o = m.heap().make<NamespaceObject>(cls, cls->prototype, ns);
+    o->prefix = std::move(prefix);
+    return Value::object(o);
+}
+
+std::optional<String> namespacePrefixOf(const Value& v) {
+    auto* ns = v.isObject() ? dynamic_cast<NamespaceObject*>(v.asObject()) : nullptr;
+    return ns ? ns->prefix : std::nullopt;
 }
 
 NamespaceId namespaceIdOf(Machine& m, const Value& v) {
@@ -177,7 +185,10 @@ void installObjectClasses(Machine& m) {
         return Value::string(m.names().nsData(namespaceIdOf(m, self)).uri);
     });
     m.addGetter(b.namespaceClass, "prefix",
-                [](Machine&, const Value&, std::span<const Value>) { return Value(); });
+                [](Machine&, const Value& self, std::span<const Value>) {
+                    const auto prefix = namespacePrefixOf(self);
+                    return prefix ? Value::string(*prefix) : Value();
+                });
     m.addPrototypeMethod(b.namespaceClass, "toString",
                          [](Machine& m, const Value& self, std::span<const Value>) {
                              return Value::string(m.names().nsData(namespaceIdOf(m, self)).uri);
@@ -188,9 +199,14 @@ void installObjectClasses(Machine& m) {
                          });
     const auto newNamespace = [](Machine& m, const Value&, std::span<const Value> args) {
         const Value uri = args.size() >= 2 ? args[1] : arg(args, 0);
-        if (uri.isObject() && dynamic_cast<NamespaceObject*>(uri.asObject())) return uri;
-        return makeNamespace(m, m.names().ns(NamespaceKind::Namespace,
-                                             uri.isUndefined() ? String() : *m.toString(uri)));
+        if (args.size() < 2 && uri.isObject() && dynamic_cast<NamespaceObject*>(uri.asObject()))
+            return uri;
+        std::optional<String> prefix;
+        if (args.size() >= 2 && !args[0].isUndefined()) prefix = *m.toString(args[0]);
+        return makeNamespace(
+            m,
+            m.names().ns(NamespaceKind::Namespace, uri.isUndefined() ? String() : *m.toString(uri)),
+            std::move(prefix));
     };
     b.namespaceClass->callAsFunction = newNamespace;
     b.namespaceClass->allocate = [](Machine& m, ClassObject* cls) -> Object* {
@@ -204,7 +220,9 @@ void installObjectClasses(Machine& m) {
                 id = namespaceIdOf(m, uri);
             else if (!uri.isUndefined())
                 id = m.names().ns(NamespaceKind::Namespace, *m.toString(uri));
-            static_cast<NamespaceObject*>(self.asObject())->id = id;
+            auto* ns = static_cast<NamespaceObject*>(self.asObject());
+            ns->id = id;
+            if (args.size() >= 2 && !args[0].isUndefined()) ns->prefix = *m.toString(args[0]);
             return Value();
         });
 }

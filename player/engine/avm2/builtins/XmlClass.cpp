@@ -1,6 +1,9 @@
 // The XML and XMLList classes: construction from markup, their common methods, and the
 // settings XML.ignoreWhitespace, ignoreComments, ignoreProcessingInstructions, prettyPrinting
-// and prettyIndent. Namespaces are not built yet: a prefixed name is kept whole.
+// and prettyIndent, and the namespaces of nodes.
+#include <algorithm>
+
+#include "avm2/builtins/ArrayObject.h"
 #include "avm2/builtins/Builtins.h"
 #include "avm2/builtins/XmlObject.h"
 
@@ -26,28 +29,75 @@ XmlListObject* selfList(Machine& m, const Value& self) {
     return l;
 }
 
-// The name an argument stands for: "*" or a string picks elements, "@x" attributes.
+// The name an argument stands for: a QName by its namespace and local name; "*" any element,
+// another string an element of the default namespace, "@x" an attribute of none.
 Name nameArgument(Machine& m, const Value& v, bool attribute) {
     Name name;
     name.attribute = attribute;
+    if (isQName(m, v)) {
+        qnameParts(m, v, name);
+        name.attribute = attribute;
+        return name;
+    }
     String text = v.isUndefined() ? String(u"*") : *m.toString(v);
     if (!attribute && text.starts_with(u"@")) {
         name.attribute = true;
         text = text.substr(1);
     }
-    if (text == u"*")
+    if (text == u"*") {
         name.anyName = true;
-    else
+        name.anyNamespace = true;
+    } else {
         name.name = m.names().atom(text);
-    name.anyNamespace = true;
+        name.useSingle = true;
+        name.single = NameTable::kPublic;
+    }
     return name;
+}
+
+// A Namespace object for `uri` written with `prefix`.
+Value namespaceValue(Machine& m, const String& prefix, const String& uri) {
+    return makeNamespace(m, m.names().ns(NamespaceKind::Namespace, uri), prefix);
+}
+
+Value namespaceArray(Machine& m, const std::vector<std::pair<String, String>>& declarations) {
+    std::vector<Value> out;
+    for (const auto& [prefix, uri] : declarations) out.push_back(namespaceValue(m, prefix, uri));
+    return Value::object(m.newArray(std::move(out)));
+}
+
+// A Namespace argument (or anything naming a URI) as prefix and URI.
+std::pair<std::optional<String>, String> namespaceArgument(Machine& m, const Value& v) {
+    if (isQName(m, v)) {
+        Name n;
+        qnameParts(m, v, n);
+        return {std::nullopt, n.anyNamespace ? String() : m.names().nsData(n.single).uri};
+    }
+    if (v.isObject() && v.asObject()->cls() == m.builtins().namespaceClass)
+        return {namespacePrefixOf(v), m.names().nsData(namespaceIdOf(m, v)).uri};
+    return {std::nullopt, *m.toString(v)};
+}
+
+// Declares `uri` on `x` under `prefix` unless a declaration in scope already gives it that
+// prefix; a namespace without a prefix takes the one it is declared under in scope, or none.
+String declare(XmlObject* x, const std::optional<String>& prefix, const String& uri) {
+    if (!prefix) {
+        for (const auto& [p, u] : XmlLibrary::inScope(x))
+            if (u == uri) return p;
+        return String();
+    }
+    if (XmlLibrary::uriOf(x, *prefix) != uri) {
+        std::erase_if(x->declarations, [&](const auto& d) { return d.first == *prefix; });
+        x->declarations.emplace_back(*prefix, uri);
+    }
+    return *prefix;
 }
 
 std::vector<XmlObject*> descendantsOf(Machine& m, XmlObject* node, const Name& name) {
     std::vector<XmlObject*> out;
     if (name.attribute)
         for (XmlObject* a : node->attributes)
-            if (XmlLibrary::matches(m, a, name)) out.push_back(a);
+            if (xmlLibrary(m).matches(m, a, name)) out.push_back(a);
     xmlLibrary(m).descendants(m, node, name, out);
     return out;
 }
@@ -77,6 +127,9 @@ void copyInto(Machine& m, XmlObject* self, const XmlObject* from) {
     XmlObject* copy = xmlLibrary(m).deepCopy(m, from, nullptr);
     self->kind = copy->kind;
     self->name = copy->name;
+    self->uri = copy->uri;
+    self->prefix = copy->prefix;
+    self->declarations = copy->declarations;
     self->value = copy->value;
     self->attributes = copy->attributes;
     self->children = copy->children;
@@ -148,7 +201,7 @@ void addListMethods(Machine& m, ClassObject* cls) {
                 }
                 const Name name = nameArgument(m, which, false);
                 for (XmlObject* c : x->children)
-                    if (XmlLibrary::matches(m, c, name)) out.push_back(c);
+                    if (xmlLibrary(m).matches(m, c, name)) out.push_back(c);
             }
             return listOf(m, std::move(out));
         },
@@ -158,7 +211,7 @@ void addListMethods(Machine& m, ClassObject* cls) {
         std::vector<XmlObject*> out;
         for (XmlObject* x : itemsOf(m, self))
             for (XmlObject* c : x->children)
-                if (c->isElement() && XmlLibrary::matches(m, c, name)) out.push_back(c);
+                if (c->isElement() && xmlLibrary(m).matches(m, c, name)) out.push_back(c);
         return listOf(m, std::move(out));
     });
     m.addMethod(
@@ -168,7 +221,7 @@ void addListMethods(Machine& m, ClassObject* cls) {
             std::vector<XmlObject*> out;
             for (XmlObject* x : itemsOf(m, self))
                 for (XmlObject* a : x->attributes)
-                    if (XmlLibrary::matches(m, a, name)) out.push_back(a);
+                    if (xmlLibrary(m).matches(m, a, name)) out.push_back(a);
             return listOf(m, std::move(out));
         },
         1);
@@ -229,20 +282,39 @@ void addListMethods(Machine& m, ClassObject* cls) {
     m.addMethod(cls, "name", [](Machine& m, const Value& self, std::span<const Value>) {
         const XmlObject* x = single(m, self, "name");
         if (x->kind == Kind::Text || x->kind == Kind::Comment) return Value::null();
-        // A QName when the library has that class; its string form is the local name.
-        const Value qname = m.definitionByName(u"QName");
-        if (qname.isObject()) {
-            const Value args[] = {Value::string(u""), Value::string(x->name)};
-            return m.construct(qname, args);
-        }
-        return Value::string(x->name);
+        return makeQName(m, x->uri, x->name);
     });
     m.addMethod(cls, "localName", [](Machine& m, const Value& self, std::span<const Value>) {
         const XmlObject* x = single(m, self, "localName");
         if (x->kind == Kind::Text || x->kind == Kind::Comment) return Value::null();
-        const size_t colon = x->name.find(u':');
-        return Value::string(colon == String::npos ? x->name : x->name.substr(colon + 1));
+        return Value::string(x->name);
     });
+    // setName(name): a QName sets the namespace too; setLocalName keeps it.
+    m.addMethod(
+        cls, "setName",
+        [](Machine& m, const Value& self, std::span<const Value> args) {
+            XmlObject* x = single(m, self, "setName");
+            if (x->kind == Kind::Text || x->kind == Kind::Comment) return Value();
+            const Name n = nameArgument(m, arg(args, 0), x->kind == Kind::Attribute);
+            x->name = n.anyName ? String(u"*") : m.names().text(n.name);
+            if (isQName(m, arg(args, 0))) {
+                x->uri = n.anyNamespace ? String() : m.names().nsData(n.single).uri;
+                x->prefix = x->isElement() ? declare(x, std::nullopt, x->uri) : String();
+            }
+            return Value();
+        },
+        1);
+    m.addMethod(
+        cls, "setLocalName",
+        [](Machine& m, const Value& self, std::span<const Value> args) {
+            XmlObject* x = single(m, self, "setLocalName");
+            if (x->kind != Kind::Text && x->kind != Kind::Comment)
+                x->name = isQName(m, arg(args, 0))
+                              ? m.names().text(nameArgument(m, arg(args, 0), false).name)
+                              : *m.toString(arg(args, 0));
+            return Value();
+        },
+        1);
     m.addMethod(cls, "nodeKind", [](Machine& m, const Value& self, std::span<const Value>) {
         return Value::string(kindName(single(m, self, "nodeKind")->kind));
     });
@@ -254,10 +326,69 @@ void addListMethods(Machine& m, ClassObject* cls) {
             return Value::object(x);
         },
         1);
-    m.addMethod(cls, "namespace", [](Machine& m, const Value&, std::span<const Value>) {
-        m.notSupported("XML namespaces");
-        return Value();
+    // namespace(): the node's own; namespace(prefix): the one that prefix stands for here.
+    m.addMethod(cls, "namespace", [](Machine& m, const Value& self, std::span<const Value> args) {
+        const XmlObject* x = single(m, self, "namespace");
+        if (x->kind == Kind::Text || x->kind == Kind::Comment) return Value::null();
+        const XmlObject* scope = x->isElement() ? x : x->parent;
+        if (!args.empty()) {
+            const String prefix = *m.toString(args[0]);
+            const auto uri = XmlLibrary::uriOf(scope, prefix);
+            return uri ? namespaceValue(m, prefix, *uri) : Value();
+        }
+        return namespaceValue(m, x->prefix, x->uri);
     });
+    m.addMethod(
+        cls, "namespaceDeclarations", [](Machine& m, const Value& self, std::span<const Value>) {
+            return namespaceArray(m, single(m, self, "namespaceDeclarations")->declarations);
+        });
+    m.addMethod(
+        cls, "inScopeNamespaces", [](Machine& m, const Value& self, std::span<const Value>) {
+            const XmlObject* x = single(m, self, "inScopeNamespaces");
+            auto all = XmlLibrary::inScope(x->isElement() ? x : x->parent);
+            if (std::none_of(all.begin(), all.end(), [](const auto& d) { return d.first.empty(); }))
+                all.emplace_back(String(), String());
+            return namespaceArray(m, all);
+        });
+    m.addMethod(
+        cls, "addNamespace",
+        [](Machine& m, const Value& self, std::span<const Value> args) {
+            XmlObject* x = single(m, self, "addNamespace");
+            if (x->isElement()) {
+                const auto [prefix, uri] = namespaceArgument(m, arg(args, 0));
+                if (prefix) declare(x, prefix, uri);
+            }
+            return Value::object(x);
+        },
+        1);
+    m.addMethod(
+        cls, "removeNamespace",
+        [](Machine& m, const Value& self, std::span<const Value> args) {
+            XmlObject* x = single(m, self, "removeNamespace");
+            const String uri = namespaceArgument(m, arg(args, 0)).second;
+            // A namespace the element's own name or attributes are in stays declared.
+            const auto used = [&](const String& prefix) {
+                if (x->prefix == prefix && x->uri == uri) return true;
+                return std::any_of(x->attributes.begin(), x->attributes.end(),
+                                   [&](const XmlObject* a) { return a->prefix == prefix; });
+            };
+            std::erase_if(x->declarations,
+                          [&](const auto& d) { return d.second == uri && !used(d.first); });
+            return Value::object(x);
+        },
+        1);
+    m.addMethod(
+        cls, "setNamespace",
+        [](Machine& m, const Value& self, std::span<const Value> args) {
+            XmlObject* x = single(m, self, "setNamespace");
+            if (x->kind != Kind::Element && x->kind != Kind::Attribute) return Value();
+            const auto [prefix, uri] = namespaceArgument(m, arg(args, 0));
+            x->uri = uri;
+            XmlObject* holder = x->isElement() ? x : x->parent;
+            x->prefix = holder ? declare(holder, prefix, uri) : prefix.value_or(String());
+            return Value();
+        },
+        1);
 }
 
 void addSetting(Machine& m, ClassObject* xml, const char* name, bool XmlSettings::*field) {

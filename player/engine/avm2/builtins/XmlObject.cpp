@@ -18,8 +18,18 @@ String trimmed(const String& s) {
     return s.substr(from, to - from);
 }
 
+// The namespace the prefix `xml` always stands for.
+constexpr std::u16string_view kXmlNamespace = u"http://www.w3.org/XML/1998/namespace";
+
+// "p:local" as its prefix and local name.
+std::pair<String, String> splitName(const String& qualified) {
+    const size_t colon = qualified.find(u':');
+    if (colon == String::npos) return {String(), qualified};
+    return {qualified.substr(0, colon), qualified.substr(colon + 1)};
+}
+
 // A small reader of XML markup: elements, attributes, text, CDATA, comments, processing
-// instructions and character references. Namespaces are kept as part of the names.
+// instructions, character references and namespace declarations.
 class XmlReader {
 public:
     XmlReader(Machine& m, XmlLibrary& lib, const String& text) : m_(m), lib_(lib), s_(text) {}
@@ -162,31 +172,44 @@ private:
         ++pos_;
         XmlObject* e = lib_.newNode(m_, XmlObject::Kind::Element);
         e->parent = parent;
-        e->name = readName();
+        const String tag = readName();
+        bool empty = false;
         for (;;) {
             skipSpace();
             if (pos_ >= s_.size())
                 fail(1085, "The element type must be terminated by the matching end-tag.");
             if (startsWith(u"/>")) {
                 pos_ += 2;
-                return e;
+                empty = true;
+                break;
             }
             if (s_[pos_] == u'>') {
                 ++pos_;
                 break;
             }
-            XmlObject* a = lib_.newNode(m_, XmlObject::Kind::Attribute);
-            a->name = readName();
-            a->parent = e;
+            const String attributeName = readName();
             skipSpace();
             expect(u"=", 1090, "XML parser failure: element is malformed.");
             skipSpace();
             if (pos_ >= s_.size() || (s_[pos_] != u'"' && s_[pos_] != u'\''))
                 fail(1090, "XML parser failure: element is malformed.");
             const char16_t quote[] = {s_[pos_++], 0};
-            a->value = decode(until(quote, 1095, "XML parser failure: Unterminated attribute."));
-            e->attributes.push_back(a);
+            String value =
+                decode(until(quote, 1095, "XML parser failure: Unterminated attribute."));
+            if (attributeName == u"xmlns") {
+                e->declarations.emplace_back(String(), std::move(value));
+            } else if (attributeName.starts_with(u"xmlns:")) {
+                e->declarations.emplace_back(attributeName.substr(6), std::move(value));
+            } else {
+                XmlObject* a = lib_.newNode(m_, XmlObject::Kind::Attribute);
+                a->name = attributeName;  // resolved below, once every declaration is read
+                a->value = std::move(value);
+                a->parent = e;
+                e->attributes.push_back(a);
+            }
         }
+        resolveNames(e, tag);
+        if (empty) return e;
         if (++depth_ > XmlLibrary::kMaxDepth)
             fail(1090, "XML parser failure: element is malformed.");
         for (;;) {
@@ -194,7 +217,7 @@ private:
                 fail(1085, "The element type must be terminated by the matching end-tag.");
             if (startsWith(u"</")) {
                 pos_ += 2;
-                if (readName() != e->name)
+                if (readName() != tag)
                     fail(1085, "The element type must be terminated by the matching end-tag.");
                 skipSpace();
                 expect(u">", 1090, "XML parser failure: element is malformed.");
@@ -208,6 +231,32 @@ private:
         }
     }
 
+    // Splits the element's and its attributes' names into prefix and local name and finds their
+    // namespaces: an element without a prefix is in the default namespace in scope (at the top,
+    // the script's default xml namespace), an attribute without one in none.
+    void resolveNames(XmlObject* e, const String& tag) {
+        auto resolve = [&](XmlObject* node, const String& qualified, bool element) {
+            auto [prefix, local] = splitName(qualified);
+            node->name = std::move(local);
+            node->prefix = prefix;
+            if (prefix == u"xml") {
+                node->uri = String(kXmlNamespace);
+            } else if (prefix.empty() && !element) {
+                node->uri.clear();
+            } else if (auto uri = XmlLibrary::uriOf(e, prefix)) {
+                node->uri = std::move(*uri);
+            } else if (prefix.empty()) {
+                node->uri = lib_.defaultNamespace;
+            } else {
+                m_.throwError(ErrorType::TypeError, 1083,
+                              "The prefix \"" + toUtf8(prefix) + "\" for element \"" +
+                                  toUtf8(node->name) + "\" is not bound.");
+            }
+        };
+        resolve(e, tag, true);
+        for (XmlObject* a : e->attributes) resolve(a, String(a->name), false);
+    }
+
     Machine& m_;
     XmlLibrary& lib_;
     const String& s_;
@@ -216,7 +265,7 @@ private:
 };
 
 bool pickedBy(Machine& m, const XmlObject* node, const Name& name) {
-    return XmlLibrary::matches(m, node, name);
+    return xmlLibrary(m).matches(m, node, name);
 }
 
 }  // namespace
@@ -256,15 +305,20 @@ bool XmlObject::interceptSet(Machine& m, const Name& name, const Value& v) {
         return true;
     }
     const String local = m.names().text(name.name);
+    // A new node takes the namespace the name asks for.
+    const String uri = name.useSingle && !m.names().isPublic(name.single)
+                           ? m.names().nsData(name.single).uri
+                           : (name.attribute ? String() : lib.defaultNamespace);
     if (name.attribute) {
         const String text = *m.toString(v);
         for (XmlObject* a : attributes)
-            if (a->name == local) {
+            if (lib.matches(m, a, name)) {
                 a->value = text;
                 return true;
             }
         XmlObject* a = lib.newNode(m, Kind::Attribute);
         a->name = local;
+        a->uri = uri;
         a->value = text;
         a->parent = this;
         attributes.push_back(a);
@@ -272,20 +326,19 @@ bool XmlObject::interceptSet(Machine& m, const Name& name, const Value& v) {
     }
     // x.item = value: the first child named item takes the value, later ones go; without one,
     // a new child is added.
-    auto first = std::find_if(children.begin(), children.end(), [&](const XmlObject* c) {
-        return c->isElement() && c->name == local;
-    });
+    auto first = std::find_if(children.begin(), children.end(),
+                              [&](const XmlObject* c) { return lib.matches(m, c, name); });
     XmlObject* target = nullptr;
     if (first == children.end()) {
         target = lib.newNode(m, Kind::Element);
         target->name = local;
+        target->uri = uri;
         target->parent = this;
         children.push_back(target);
     } else {
         target = *first;
-        std::erase_if(children, [&](const XmlObject* c) {
-            return c != target && c->isElement() && c->name == local;
-        });
+        std::erase_if(children,
+                      [&](const XmlObject* c) { return c != target && lib.matches(m, c, name); });
     }
     if (XmlObject* node = asXml(v); node && node->isElement()) {
         int depth = 0;
@@ -444,6 +497,9 @@ int XmlLibrary::heightOf(const XmlObject* node) {
 XmlObject* XmlLibrary::deepCopy(Machine& m, const XmlObject* node, XmlObject* parent) {
     XmlObject* copy = newNode(m, node->kind);
     copy->name = node->name;
+    copy->uri = node->uri;
+    copy->prefix = node->prefix;
+    copy->declarations = node->declarations;
     copy->value = node->value;
     copy->parent = parent;
     for (const XmlObject* a : node->attributes) copy->attributes.push_back(deepCopy(m, a, copy));
@@ -452,6 +508,10 @@ XmlObject* XmlLibrary::deepCopy(Machine& m, const XmlObject* node, XmlObject* pa
 }
 
 String XmlLibrary::toXmlString(const XmlObject* node, int indent) const {
+    return toXmlString(node, indent, {});
+}
+
+String XmlLibrary::toXmlString(const XmlObject* node, int indent, Declarations written) const {
     const String pad = settings.prettyPrinting ? String(indent, u' ') : String();
     switch (node->kind) {
         case XmlObject::Kind::Text:
@@ -466,20 +526,41 @@ String XmlLibrary::toXmlString(const XmlObject* node, int indent) const {
         case XmlObject::Kind::Element:
             break;
     }
-    String out = pad + u"<" + node->name;
+    // The element's own declarations, then any its name or its attributes' names need that the
+    // text written so far does not declare (a subtree written alone, a namespace a script set).
+    Declarations declarations = node->declarations;
+    written.insert(written.end(), declarations.begin(), declarations.end());
+    const auto need = [&](const String& prefix, const String& uri) {
+        if (prefix == u"xml") return;
+        const auto found = std::find_if(written.rbegin(), written.rend(),
+                                        [&](const auto& d) { return d.first == prefix; });
+        const String current = found == written.rend() ? String() : found->second;
+        if (current == uri && (found != written.rend() || prefix.empty())) return;
+        declarations.emplace_back(prefix, uri);
+        written.emplace_back(prefix, uri);
+    };
+    need(node->prefix, node->uri);
     for (const XmlObject* a : node->attributes)
-        out += u" " + a->name + u"=\"" + escapeXml(a->value, true) + u"\"";
+        if (!a->prefix.empty()) need(a->prefix, a->uri);
+    const String tag = node->prefix.empty() ? node->name : node->prefix + u":" + node->name;
+    String out = pad + u"<" + tag;
+    for (const auto& [prefix, uri] : declarations)
+        out += (prefix.empty() ? String(u" xmlns") : u" xmlns:" + prefix) + u"=\"" +
+               escapeXml(uri, true) + u"\"";
+    for (const XmlObject* a : node->attributes)
+        out += u" " + (a->prefix.empty() ? a->name : a->prefix + u":" + a->name) + u"=\"" +
+               escapeXml(a->value, true) + u"\"";
     if (node->children.empty()) return out + u"/>";
     out += u">";
     const bool oneText =
         node->children.size() == 1 && node->children[0]->kind == XmlObject::Kind::Text;
     if (oneText || !settings.prettyPrinting) {
-        for (const XmlObject* c : node->children) out += toXmlString(c, 0);
-        return out + u"</" + node->name + u">";
+        for (const XmlObject* c : node->children) out += toXmlString(c, 0, written);
+        return out + u"</" + tag + u">";
     }
     for (const XmlObject* c : node->children)
-        out += u"\n" + toXmlString(c, indent + settings.prettyIndent);
-    return out + u"\n" + pad + u"</" + node->name + u">";
+        out += u"\n" + toXmlString(c, indent + settings.prettyIndent, written);
+    return out + u"\n" + pad + u"</" + tag + u">";
 }
 
 String XmlLibrary::toXmlString(const XmlListObject* list) const {
@@ -508,11 +589,37 @@ String XmlLibrary::toString(const XmlListObject* list) const {
     return out;
 }
 
-bool XmlLibrary::matches(Machine& m, const XmlObject* node, const Name& name) {
+bool XmlLibrary::matches(Machine& m, const XmlObject* node, const Name& name) const {
     if (name.attribute != (node->kind == XmlObject::Kind::Attribute)) return false;
     if (name.anyName) return true;
     if (!name.attribute && !node->isElement()) return false;
-    return node->name == m.names().text(name.name);
+    if (node->name != m.names().text(name.name)) return false;
+    if (name.anyNamespace) return true;
+    for (NamespaceId ns : name.nss()) {
+        // The public namespace is how an unqualified name arrives.
+        const String& uri = m.names().isPublic(ns) ? (name.attribute ? String() : defaultNamespace)
+                                                   : m.names().nsData(ns).uri;
+        if (uri == node->uri) return true;
+    }
+    return false;
+}
+
+std::optional<String> XmlLibrary::uriOf(const XmlObject* node, const String& prefix) {
+    if (prefix == u"xml") return String(kXmlNamespace);
+    for (const XmlObject* n = node; n; n = n->parent)
+        for (const auto& [p, uri] : n->declarations)
+            if (p == prefix) return uri;
+    return std::nullopt;
+}
+
+std::vector<std::pair<String, String>> XmlLibrary::inScope(const XmlObject* node) {
+    std::vector<std::pair<String, String>> out;
+    for (const XmlObject* n = node; n; n = n->parent)
+        for (const auto& d : n->declarations)
+            if (std::none_of(out.begin(), out.end(),
+                             [&](const auto& o) { return o.first == d.first; }))
+                out.push_back(d);
+    return out;
 }
 
 void XmlLibrary::descendants(Machine& m, const XmlObject* node, const Name& name,

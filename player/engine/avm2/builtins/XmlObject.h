@@ -3,6 +3,12 @@
 // parent, attributes and children, and an XMLList, an ordered list of nodes. Both answer names
 // themselves: `x.item` lists the child elements named item, `x.@id` the attributes named id,
 // `*` any of them; a list answers the union over its items.
+//
+// Names are namespace-aware: an element or attribute has a local name and a namespace URI (empty:
+// none), resolved from the xmlns declarations in scope when markup is read. An unqualified name
+// picks elements of the default namespace (`default xml namespace`, none unless a script sets
+// it) and attributes of no namespace; a qualified one (ns::item, a QName) picks by URI; `*::`
+// any.
 #include <optional>
 #include <vector>
 
@@ -27,8 +33,12 @@ public:
     using Object::Object;
 
     Kind kind = Kind::Text;
-    String name;   // elements, attributes and processing instructions
-    String value;  // text, attributes, comments and processing instructions
+    String name;    // the local name of elements, attributes and processing instructions
+    String uri;     // the namespace of an element or attribute; empty: none
+    String prefix;  // the prefix it was written with, kept for writing it back
+    String value;   // text, attributes, comments and processing instructions
+    // The namespaces an element declares (xmlns="..." and xmlns:p="..."): prefix, URI.
+    std::vector<std::pair<String, String>> declarations;
     XmlObject* parent = nullptr;
     std::vector<XmlObject*> attributes;
     std::vector<XmlObject*> children;
@@ -74,6 +84,9 @@ struct XmlLibrary {
     ClassObject* xmlClass = nullptr;
     ClassObject* listClass = nullptr;
     XmlSettings settings;
+    // `default xml namespace`: what an unqualified element name means, and the namespace of
+    // markup read without a declaration of its own.
+    String defaultNamespace;
 
     XmlObject* newNode(Machine& m, XmlObject::Kind kind);
     XmlListObject* newList(Machine& m, std::vector<XmlObject*> items = {});
@@ -88,10 +101,22 @@ struct XmlLibrary {
     String toXmlString(const XmlListObject* list) const;
     String toString(const XmlObject* node) const;
     String toString(const XmlListObject* list) const;
-    // Whether `node` is what `name` picks: element or attribute by local name, or any with `*`.
-    static bool matches(Machine& m, const XmlObject* node, const Name& name);
+    // Whether `node` is what `name` picks: element or attribute by local name and namespace, or
+    // any with `*`.
+    bool matches(Machine& m, const XmlObject* node, const Name& name) const;
+    // The URI `prefix` ("" for the default namespace) stands for at `node`, by the declarations of
+    // the node and the elements around it; none when nothing declares it.
+    static std::optional<String> uriOf(const XmlObject* node, const String& prefix);
+    // Every namespace declared at `node` or around it, the nearest declaration of each prefix.
+    static std::vector<std::pair<String, String>> inScope(const XmlObject* node);
+
     void descendants(Machine& m, const XmlObject* node, const Name& name,
                      std::vector<XmlObject*>& out);
+
+private:
+    // Prefixes and URIs declared by the text written around a node so far.
+    using Declarations = std::vector<std::pair<String, String>>;
+    String toXmlString(const XmlObject* node, int indent, Declarations written) const;
 };
 
 // The machine's XML library, installed with the core library.
