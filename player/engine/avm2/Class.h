@@ -97,6 +97,9 @@ public:
     static uint64_t key(NamespaceId ns, Atom name) {
         return static_cast<uint64_t>(ns) << 32 | name;
     }
+    // Names this table as it is now: never given to another table, changed whenever the table
+    // changes, so that something remembered of a table by its serial is never wrong.
+    uint64_t serial() const { return serial_.value; }
 
 private:
     // Recent answers of find() over a namespace set, which otherwise looks the name up once per
@@ -120,6 +123,17 @@ private:
         }
     };
     mutable Memo remembered_;
+    struct Serial {
+        static uint64_t next();
+        uint64_t value = next();
+        Serial() = default;
+        Serial(const Serial&) : value(next()) {}
+        Serial& operator=(const Serial&) {
+            value = next();
+            return *this;
+        }
+    };
+    Serial serial_;
 
     std::unordered_map<uint64_t, Binding> bindings_;
     std::vector<SlotInfo> slots_;

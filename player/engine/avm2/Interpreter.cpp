@@ -9,6 +9,7 @@
 #include "avm2/NumberFormat.h"
 #include "avm2/builtins/ArrayObject.h"
 #include "avm2/builtins/Builtins.h"
+#include "avm2/builtins/VectorObject.h"
 #include "avm2/builtins/XmlObject.h"
 
 namespace swf::avm2 {
@@ -263,6 +264,37 @@ private:
             }
         }
         return *all[exception];
+    }
+
+    // The trait binding the name of property instruction `i` (from the pool) finds on the object
+    // `below` values under the top of the stack; remembered by the instruction for the next
+    // object of the same trait tables, so that a loop over instances looks the name up once.
+    // Null when the name is computed at run time, the value is no object or has no such trait:
+    // the general path decides then.
+    const Binding* staticBinding(const Instruction& i, size_t below) {
+        if (unit_.abc.pool.multinames[i.a].isRuntime()) return nullptr;
+        const Value& v = stack_[stack_.size() - 1 - below];
+        if (!v.isObject()) return nullptr;
+        const uint64_t key = Machine::bindingKey(v.asObject());
+        if (key == 0) return nullptr;
+        if (i.cacheKey != key) {
+            i.cacheBinding = m_.bindingOf(v.asObject(), unit_.names[i.a]);
+            i.cacheKey = key;
+        }
+        return i.cacheBinding;
+    }
+
+    // For a[i] with a non-negative int i: the array or vector `below` values under the top of the
+    // stack, when the instruction's only run-time part is that index. Those answer every index
+    // themselves, so the index need not become a name first.
+    Object* indexedArray(const Instruction& i, size_t below) {
+        const auto& mn = unit_.abc.pool.multinames[i.a];
+        if (mn.runtimeNamespaceItems() || !mn.runtimeNameItems()) return nullptr;
+        const Value& index = stack_[stack_.size() - 1 - below];
+        const Value& object = stack_[stack_.size() - 2 - below];
+        if (!index.isInt() || index.asInt() < 0 || !object.isObject()) return nullptr;
+        Object* o = object.asObject();
+        return dynamic_cast<ArrayObject*>(o) || dynamic_cast<VectorObject*>(o) ? o : nullptr;
     }
 
     // `default xml namespace = uri`: in force until this method returns.
@@ -645,8 +677,13 @@ Value Frame::execute() {
                     const Name n = m_.multiname(unit_, i.a);
                     const Value& o = stack_[stack_.size() - i.b - 1];
                     Value r;
+                    const Binding* b = nullptr;
                     if (i.op == Op::CallSuper || i.op == Op::CallSuperVoid)
                         r = m_.callSuper(o, method_->declaringClass, n, args);
+                    else if (i.op != Op::ConstructProp && (b = staticBinding(i, i.b)) &&
+                             b->kind == Binding::Kind::Method)
+                        r = m_.invoke(b->method, o, args,
+                                      b->method->scope ? *b->method->scope : ScopeChain{});
                     else if (i.op == Op::ConstructProp)
                         r = m_.constructProperty(o, n, args);
                     else
@@ -771,6 +808,20 @@ Value Frame::execute() {
             }
             case Op::SetProperty:
             case Op::InitProperty: {
+                if (Object* array = indexedArray(i, 1);
+                    array &&
+                    array->setIndex(m_, static_cast<uint32_t>(stack_[stack_.size() - 2].asInt()),
+                                    stack_.back())) {
+                    drop(3);
+                    break;
+                }
+                if (const Binding* b = staticBinding(i, 1)) {
+                    const Value& o = stack_[stack_.size() - 2];
+                    m_.setBinding(o, o.asObject(), *b, unit_.names[i.a], stack_.back(),
+                                  i.op == Op::InitProperty);
+                    drop(2);
+                    break;
+                }
                 const Value v = pop();
                 const Name n = name(i.a);
                 const Value o = pop();
@@ -805,6 +856,19 @@ Value Frame::execute() {
                 push(Value::object(saved_[i.a].object));
                 break;
             case Op::GetProperty: {
+                if (const Binding* b = staticBinding(i, 0)) {
+                    Value& top = stack_.back();
+                    top = m_.getBinding(top, top.asObject(), *b, unit_.names[i.a]);
+                    break;
+                }
+                if (Object* array = indexedArray(i, 0)) {
+                    Value out;
+                    if (array->getIndex(m_, static_cast<uint32_t>(stack_.back().asInt()), out)) {
+                        drop(2);
+                        push(std::move(out));
+                        break;
+                    }
+                }
                 const Name n = name(i.a);
                 const Value o = pop();
                 push(m_.getProperty(o, n));

@@ -161,6 +161,15 @@ public:
     // The trait table that applies to an object: its class's, or its own for globals and
     // activations.
     const Traits* traitsOf(Object* o) const;
+    // The trait binding `name` has on `o` (its own traits first, then its class's), or null.
+    const Binding* bindingOf(Object* o, const Name& name) const;
+    // Names the trait tables bindingOf looks in for `o`: objects with the same key find the same
+    // binding for the same name. 0 when there is none to name.
+    static uint64_t bindingKey(const Object* o);
+    // Reading and writing through a binding found already (slot, method, accessor).
+    Value getBinding(const Value& object, Object* holder, const Binding& b, const Name& name);
+    void setBinding(const Value& object, Object* holder, const Binding& b, const Name& name,
+                    const Value& value, bool initialise);
     Value getPublic(const Value& object, const char* name) {
         return getProperty(object, Name::publicName(names_.atom(name)));
     }
@@ -326,9 +335,6 @@ private:
     void registerDefinitions(AbcUnit& unit);
     Object* newGlobal(AbcUnit& unit, uint32_t script);
     Value slotDefault(AbcUnit& unit, uint32_t typeName);
-    Value getBinding(const Value& object, Object* holder, const Binding& b, const Name& name);
-    void setBinding(const Value& object, Object* holder, const Binding& b, const Name& name,
-                    const Value& value, bool initialise);
     [[noreturn]] void missingProperty(const Value& object, const Name& name, int id);
     // For classes not fully built yet: says which member is missing and lets the script go on.
     bool reportPartial(const Value& object, const Name& name);

@@ -11,6 +11,8 @@
 
 namespace swf::avm2 {
 
+struct Binding;
+
 struct Instruction {
     Op op = Op::Nop;
     // By opcode: the register, pool index, argument count, method or class index; a branch's
@@ -21,6 +23,10 @@ struct Instruction {
     // register.
     uint32_t b = 0;
     uint32_t offset = 0;  // in the method's code, for messages
+    // The property instructions remember the trait binding their name found last, and the
+    // trait tables it was found in (see Machine::bindingKey).
+    mutable uint64_t cacheKey = 0;
+    mutable const Binding* cacheBinding = nullptr;
 };
 
 struct Handler {

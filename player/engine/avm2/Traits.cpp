@@ -1,10 +1,18 @@
 #include "avm2/Class.h"
 
+#include <atomic>
+
 namespace swf::avm2 {
+
+uint64_t Traits::Serial::next() {
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
 
 Binding* Traits::find(NamespaceId ns, Atom name) {
     // The caller may change what it gets.
     remembered_.entries = {};
+    serial_ = {};
     auto it = bindings_.find(key(ns, name));
     return it == bindings_.end() ? nullptr : &it->second;
 }
@@ -35,11 +43,13 @@ const Binding* Traits::find(std::span<const NamespaceId> namespaces, Atom name, 
 
 Binding& Traits::add(NamespaceId ns, Atom name, Binding b) {
     remembered_.entries = {};
+    serial_ = {};
     return bindings_.insert_or_assign(key(ns, name), std::move(b)).first->second;
 }
 
 void Traits::rebind(const Binding& old, const Binding& replacement) {
     remembered_.entries = {};
+    serial_ = {};
     for (auto& [key, b] : bindings_)
         if (b.kind == old.kind && b.method == old.method && b.getter == old.getter &&
             b.setter == old.setter)

@@ -22,14 +22,16 @@ public:
 
     Value() = default;
     static Value null() { return Value(Kind::Null); }
+    // Booleans and ints are written as all eight bytes of the payload: a copy of the value reads
+    // it whole, and a narrower write just before a wider read of the same place stalls the CPU.
     static Value boolean(bool b) {
         Value v(Kind::Boolean);
-        v.boolean_ = b;
+        v.bits_ = b;
         return v;
     }
     static Value integer(int32_t i) {
         Value v(Kind::Int);
-        v.int_ = i;
+        v.bits_ = static_cast<uint32_t>(i);
         return v;
     }
     // A number; integral values in the int range are kept as ints. Inline: every arithmetic
@@ -80,9 +82,10 @@ private:
 
     Kind kind_ = Kind::Undefined;
     union {
+        uint64_t bits_ = 0;
         bool boolean_;
         int32_t int_;
-        double number_ = 0;
+        double number_;
         Object* object_;
     };
     StringRef string_;
