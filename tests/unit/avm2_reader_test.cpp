@@ -193,6 +193,18 @@ const Fault kFaults[] = {
          const uint32_t vector = w.publicName("Vector");
          w.rawMultiname({0x1D, static_cast<uint8_t>(vector), 0x01, 0x40});
      }},
+    // Each of these names the entry it is written into (the one after Vector's).
+    {"a TypeName whose generic is itself", 1033,
+     [](AbcWriter& w) {
+         const auto self = static_cast<uint8_t>(w.publicName("Vector") + 1);
+         w.rawMultiname({0x1D, self, 0x01, 0x00});
+     }},
+    {"a TypeName among its own parameters", 1033,
+     [](AbcWriter& w) {
+         const uint32_t vector = w.publicName("Vector");
+         w.rawMultiname(
+             {0x1D, static_cast<uint8_t>(vector), 0x01, static_cast<uint8_t>(vector + 1)});
+     }},
     {"a trait named by multiname 0", 1032,
      [](AbcWriter& w) { classWith(w, {{.name = 0, .kind = 0}}); }},
     {"a default int index past the pool", 1032,

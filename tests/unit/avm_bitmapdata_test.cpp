@@ -10,14 +10,6 @@ namespace {
 
 using Traces = std::vector<std::string>;
 
-// ExportAssets: one symbol under one name.
-std::vector<uint8_t> exportBody(uint16_t id, const std::string& name) {
-    std::vector<uint8_t> body{1, 0, static_cast<uint8_t>(id & 0xFF), static_cast<uint8_t>(id >> 8)};
-    for (char c : name) body.push_back(static_cast<uint8_t>(c));
-    body.push_back(0);
-    return body;
-}
-
 // A movie exporting a 3 x 2 bitmap as "Pic" (red, then half-transparent green, then blue on
 // the top row; black below) runs `script` on its first frame.
 Traces run(const std::string& script) {
@@ -27,7 +19,7 @@ Traces run(const std::string& script) {
     pic.at(1, 0) = 0x8000FF00;
     pic.at(2, 0) = 0xFF0000FF;
     const uint16_t id = builder::defineLossless(m, pic, builder::LosslessFormat::Rgb32, true);
-    m.rawTag(56, exportBody(id, "Pic"));
+    m.exportAsset(id, "Pic");
     builder::addDoAction(
         m, builder::compileScript(
                "B = flash.display.BitmapData; R = flash.geom.Rectangle; P = flash.geom.Point;"

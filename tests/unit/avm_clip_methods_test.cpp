@@ -10,20 +10,12 @@ namespace {
 
 using Traces = std::vector<std::string>;
 
-// ExportAssets: one symbol under one name.
-std::vector<uint8_t> exportBody(uint16_t id, const std::string& name) {
-    std::vector<uint8_t> body{1, 0, static_cast<uint8_t>(id & 0xFF), static_cast<uint8_t>(id >> 8)};
-    for (char c : name) body.push_back(static_cast<uint8_t>(c));
-    body.push_back(0);
-    return body;
-}
-
 // A movie of one frame: a 10-pixel square clip exported as "Box", another placed by the
 // timeline as "t" at depth 1, then `script`. Returns what it traced.
 Traces runScript(const std::string& script, uint8_t version = 6) {
     builder::MovieBuilder m({.version = version});
     const uint16_t box = cliptest::squareClip(m, 10);
-    m.rawTag(56, exportBody(box, "Box"));
+    m.exportAsset(box, "Box");
     m.place(builder::Place::add(1, box).named("t"));
     builder::addDoAction(m, builder::compileScript(script).op(builder::op::Stop));
     m.showFrame();

@@ -73,20 +73,12 @@ TEST(AvmLibrary, HitTestTakesPointsWithAndWithoutTheShapeAndOtherClips) {
     EXPECT_EQ(got, expected);
 }
 
-// ExportAssets: one symbol under one name.
-std::vector<uint8_t> exportBody(uint16_t id, const std::string& name) {
-    std::vector<uint8_t> body{1, 0, static_cast<uint8_t>(id & 0xFF), static_cast<uint8_t>(id >> 8)};
-    for (char c : name) body.push_back(static_cast<uint8_t>(c));
-    body.push_back(0);
-    return body;
-}
-
 TEST(AvmLibrary, RegisterClassMakesClipsOfTheSymbolPlacedLaterInstancesOfTheClass) {
     for (int version : {6, 7}) {
         SCOPED_TRACE(version);
         builder::MovieBuilder m({.version = static_cast<uint8_t>(version)});
         const uint16_t widget = cliptest::squareClip(m, 10);
-        m.rawTag(56, exportBody(widget, "Widget"));
+        m.exportAsset(widget, "Widget");
         ActionAssembler ctor;  // trace("ctor " + this.label + " " + this._name)
         ctor.push("ctor ").push("this").op(op::GetVariable).push("label").op(op::GetMember);
         ctor.op(op::Add2).push(" ").op(op::Add2);

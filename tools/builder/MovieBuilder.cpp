@@ -21,6 +21,13 @@ void MovieBuilder::rawTag(uint16_t code, const std::vector<uint8_t>& body, bool 
     tags_.insert(tags_.end(), tag.begin(), tag.end());
 }
 
+void MovieBuilder::exportAsset(uint16_t id, const std::string& name) {
+    std::vector<uint8_t> body{1, 0, static_cast<uint8_t>(id & 0xFF), static_cast<uint8_t>(id >> 8)};
+    body.insert(body.end(), name.begin(), name.end());
+    body.push_back(0);
+    rawTag(56, body);
+}
+
 uint16_t MovieBuilder::defineShape(const ShapeBuilder& shape) {
     const uint16_t id = nextCharacterId();
     rawTag(shape.tagCode(), shape.body(id));

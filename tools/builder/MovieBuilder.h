@@ -40,6 +40,8 @@ public:
     void showFrame() override;
     // Any tag, body as given (for damaged files and tags the builder does not know yet).
     void rawTag(uint16_t code, const std::vector<uint8_t>& body, bool forceLong = false) override;
+    // ExportAssets naming one character.
+    void exportAsset(uint16_t id, const std::string& name);
     // Definitions under fresh character ids; each returns the id.
     uint16_t defineShape(const ShapeBuilder& shape);
     uint16_t defineSprite(const SpriteBuilder& sprite);

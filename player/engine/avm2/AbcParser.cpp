@@ -144,9 +144,24 @@ private:
             if (mn.kind != MultinameKind::TypeName) continue;
             checkIndex(mn.typeBase, pool.multinames.size(), Zero::Forbidden);
             checkTypeEntry(mn.typeBase);
+            // The generic itself (Vector) is a plain name; a type name there would name itself.
+            if (pool.multinames[mn.typeBase].kind == MultinameKind::TypeName)
+                wrongType(mn.typeBase);
             for (uint32_t p : mn.typeParameters) {
                 checkIndex(p, pool.multinames.size(), Zero::Allowed);
                 checkTypeEntry(p);
+            }
+        }
+        // Parameters nest (Vector.<Vector.<int>>), but not without end: a type name among its
+        // own parameters would be resolved forever.
+        constexpr int kMostNesting = 32;
+        for (size_t i = 1; i < pool.multinames.size(); ++i) {
+            uint32_t at = static_cast<uint32_t>(i);
+            for (int depth = 0; pool.multinames[at].kind == MultinameKind::TypeName &&
+                                !pool.multinames[at].typeParameters.empty();
+                 ++depth) {
+                if (depth == kMostNesting) wrongType(static_cast<uint32_t>(i));
+                at = pool.multinames[at].typeParameters[0];
             }
         }
     }

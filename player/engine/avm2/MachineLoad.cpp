@@ -12,11 +12,9 @@ namespace {
 // A pool entry as a name: built once per block when it loads, since every property access
 // names one.
 Name poolName(const AbcUnit& unit, uint32_t index) {
-    // A type name stands for its base; a chain of them, or a loop in a damaged block, is cut
-    // short as the any-name.
+    // A type name stands for its base, which the reader holds to a plain name.
     const auto& pool = unit.abc.pool.multinames;
-    for (int hops = 0; pool[index].kind == MultinameKind::TypeName && hops < 8; ++hops)
-        index = pool[index].typeBase;
+    if (pool[index].kind == MultinameKind::TypeName) index = pool[index].typeBase;
     const auto& mn = pool[index];
     Name n;
     n.attribute = mn.isAttribute();
@@ -50,7 +48,6 @@ Name poolName(const AbcUnit& unit, uint32_t index) {
         case MultinameKind::RTQNameLA:
             break;
         case MultinameKind::TypeName:
-            n.anyName = true;
             break;
     }
     return n;
