@@ -10,7 +10,6 @@
 // yet), perlinNoise and pixelDissolve.
 #include <cmath>
 #include <iostream>
-#include <set>
 
 #include "avm1/TimelineHost.h"
 #include "avm1/builtins/BitmapData.h"
@@ -21,6 +20,21 @@
 #include "stage/Player.h"
 
 namespace swf::avm::builtins {
+
+BitmapDataObject::BitmapDataObject(bool caseSensitive, ObjectPtr proto)
+    : Object(caseSensitive, std::move(proto)) {}
+
+void BitmapDataObject::changed() {
+    std::erase_if(users_, [](const std::weak_ptr<DisplayObject>& u) { return u.expired(); });
+    for (const auto& u : users_)
+        if (auto object = u.lock(); object && !object->removed()) object->invalidate();
+}
+
+void BitmapDataObject::drawnBy(DisplayObject& object) {
+    for (const auto& u : users_)
+        if (u.lock().get() == &object) return;
+    users_.push_back(object.weak_from_this());
+}
 
 namespace {
 
@@ -49,9 +63,10 @@ Point pointOf(Interpreter& vm, const Value& p) {
     return {std::trunc(numberOf(vm, p, "x")), std::trunc(numberOf(vm, p, "y"))};
 }
 
-const std::shared_ptr<BitmapMemory>* movieMemory(Interpreter& vm) {
+// The account a script's bitmaps count in; none outside a player.
+std::shared_ptr<BitmapMemory> movieMemory(Interpreter& vm) {
     auto* host = dynamic_cast<TimelineHost*>(&vm.host());
-    return host ? &host->player().movie().bitmapMemory() : nullptr;
+    return host ? host->player().movie().bitmapMemory() : nullptr;
 }
 
 // A valid bitmap of `self`, or null (not a bitmap, disposed or never valid).
@@ -336,34 +351,15 @@ void installCopyMethods(Interpreter& vm, const ObjectPtr& proto) {
         true);
 }
 
-}  // namespace
-
-BitmapDataObject::BitmapDataObject(bool caseSensitive, ObjectPtr proto)
-    : Object(caseSensitive, std::move(proto)) {}
-
-void BitmapDataObject::changed() {
-    std::erase_if(users_, [](const std::weak_ptr<DisplayObject>& u) { return u.expired(); });
-    for (const auto& u : users_)
-        if (auto object = u.lock(); object && !object->removed()) object->invalidate();
-}
-
-void BitmapDataObject::drawnBy(DisplayObject& object) {
-    for (const auto& u : users_)
-        if (u.lock().get() == &object) return;
-    users_.push_back(object.weak_from_this());
-}
-
-namespace {
-
 std::shared_ptr<BitmapDataObject> makeBitmapData(Interpreter& vm, const ObjectPtr& proto, int width,
                                                  int height, bool transparent, uint32_t fillColor) {
     auto b = std::make_shared<BitmapDataObject>(vm.caseSensitive(), proto);
     b->transparent = transparent;
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return b;
-    const auto* memory = movieMemory(vm);
+    auto memory = movieMemory(vm);
     const size_t bytes = size_t(width) * size_t(height) * sizeof(uint32_t);
     try {
-        if (memory) (*memory)->take(bytes);
+        if (memory) memory->take(bytes);
     } catch (const LimitError& e) {
         std::cerr << "swf: BitmapData of " << width << " x " << height << " not made: " << e.what()
                   << '\n';
@@ -371,7 +367,7 @@ std::shared_ptr<BitmapDataObject> makeBitmapData(Interpreter& vm, const ObjectPt
     }
     Bitmap image{0, width, height, {}};
     image.pixels.assign(size_t(width) * size_t(height), 0);
-    b->pixels = std::make_shared<EncodedBitmap>(std::move(image), memory ? *memory : nullptr);
+    b->pixels = std::make_shared<EncodedBitmap>(std::move(image), std::move(memory));
     pixels::fillRect(canvasOf(*b), {0, 0, width, height}, fillColor);
     return b;
 }
