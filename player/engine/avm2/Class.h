@@ -81,10 +81,8 @@ public:
 
     Binding* find(NamespaceId ns, Atom name);
     const Binding* find(NamespaceId ns, Atom name) const;
-    // The first binding in any of `namespaces`. `pooled`: the set lives in a block's pool, so its
-    // address names it and the answer may be remembered.
-    const Binding* find(std::span<const NamespaceId> namespaces, Atom name,
-                        bool pooled = false) const;
+    // The first binding in any of `namespaces`.
+    const Binding* find(std::span<const NamespaceId> namespaces, Atom name) const;
     Binding& add(NamespaceId ns, Atom name, Binding b);
     // Points every name bound to `old` (an interface alias, a protected alias) at `replacement`.
     void rebind(const Binding& old, const Binding& replacement);
@@ -102,27 +100,6 @@ public:
     uint64_t serial() const { return serial_.value; }
 
 private:
-    // Recent answers of find() over a namespace set, which otherwise looks the name up once per
-    // namespace. A set is told apart by where it is stored (the block's pool, which outlives
-    // every lookup); bindings stay where they are, so a remembered one stays valid. Cleared when
-    // the table changes.
-    struct Remembered {
-        const NamespaceId* set = nullptr;
-        size_t size = 0;
-        Atom name = 0;
-        const Binding* binding = nullptr;
-    };
-    // Not copied with the table: its answers point into the table they came from.
-    struct Memo {
-        std::array<Remembered, 8> entries{};
-        Memo() = default;
-        Memo(const Memo&) {}
-        Memo& operator=(const Memo&) {
-            entries = {};
-            return *this;
-        }
-    };
-    mutable Memo remembered_;
     struct Serial {
         static uint64_t next();
         uint64_t value = next();

@@ -36,7 +36,6 @@ struct Name {
     Atom name = 0;
     bool anyName = false;
     std::span<const NamespaceId> set;  // a Multiname's set
-    bool pooledSet = false;            // `set` is a block's pool entry (see Traits::find)
     NamespaceId single = 0;            // a qualified name's one namespace
     bool useSingle = false;
     bool anyNamespace = false;

@@ -30,14 +30,12 @@ Name poolName(const AbcUnit& unit, uint32_t index) {
         case MultinameKind::Multiname:
         case MultinameKind::MultinameA:
             n.set = unit.nsSets[mn.nsSet];
-            n.pooledSet = true;
             n.name = unit.atoms[mn.name];
             n.anyName = mn.name == 0;
             break;
         case MultinameKind::MultinameL:
         case MultinameKind::MultinameLA:
             n.set = unit.nsSets[mn.nsSet];
-            n.pooledSet = true;
             break;
         case MultinameKind::RTQName:
         case MultinameKind::RTQNameA:

@@ -41,7 +41,7 @@ ClassObject* Machine::classOf(const Value& v) {
 
 const Binding* Machine::findTrait(ClassObject* cls, const Name& name) const {
     if (!cls || name.anyName) return nullptr;
-    return cls->instanceTraits.find(name.nss(), name.name, name.pooledSet);
+    return cls->instanceTraits.find(name.nss(), name.name);
 }
 
 namespace {
@@ -50,8 +50,8 @@ namespace {
 const Binding* traitOf(Object* o, const Name& name) {
     if (name.anyName) return nullptr;
     if (o->ownTraits)
-        if (const Binding* b = o->ownTraits->find(name.nss(), name.name, name.pooledSet)) return b;
-    if (o->cls()) return o->cls()->instanceTraits.find(name.nss(), name.name, name.pooledSet);
+        if (const Binding* b = o->ownTraits->find(name.nss(), name.name)) return b;
+    if (o->cls()) return o->cls()->instanceTraits.find(name.nss(), name.name);
     return nullptr;
 }
 

@@ -11,7 +11,6 @@ uint64_t Traits::Serial::next() {
 
 Binding* Traits::find(NamespaceId ns, Atom name) {
     // The caller may change what it gets.
-    remembered_.entries = {};
     serial_ = {};
     auto it = bindings_.find(key(ns, name));
     return it == bindings_.end() ? nullptr : &it->second;
@@ -22,33 +21,18 @@ const Binding* Traits::find(NamespaceId ns, Atom name) const {
     return it == bindings_.end() ? nullptr : &it->second;
 }
 
-const Binding* Traits::find(std::span<const NamespaceId> namespaces, Atom name, bool pooled) const {
-    if (namespaces.size() == 1) return find(namespaces[0], name);
-    if (!pooled) {
-        for (NamespaceId ns : namespaces)
-            if (const Binding* b = find(ns, name)) return b;
-        return nullptr;
-    }
-    auto& entries = remembered_.entries;
-    Remembered& r =
-        entries[(name ^ reinterpret_cast<uintptr_t>(namespaces.data()) >> 3) % entries.size()];
-    if (r.set == namespaces.data() && r.size == namespaces.size() && r.name == name)
-        return r.binding;
-    const Binding* found = nullptr;
+const Binding* Traits::find(std::span<const NamespaceId> namespaces, Atom name) const {
     for (NamespaceId ns : namespaces)
-        if ((found = find(ns, name))) break;
-    r = {namespaces.data(), namespaces.size(), name, found};
-    return found;
+        if (const Binding* b = find(ns, name)) return b;
+    return nullptr;
 }
 
 Binding& Traits::add(NamespaceId ns, Atom name, Binding b) {
-    remembered_.entries = {};
     serial_ = {};
     return bindings_.insert_or_assign(key(ns, name), std::move(b)).first->second;
 }
 
 void Traits::rebind(const Binding& old, const Binding& replacement) {
-    remembered_.entries = {};
     serial_ = {};
     for (auto& [key, b] : bindings_)
         if (b.kind == old.kind && b.method == old.method && b.getter == old.getter &&
