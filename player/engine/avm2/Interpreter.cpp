@@ -266,14 +266,12 @@ private:
         return *all[exception];
     }
 
-    // The trait binding the name of property instruction `i` (from the pool) finds on the object
-    // `below` values under the top of the stack; remembered by the instruction for the next
-    // object of the same trait tables, so that a loop over instances looks the name up once.
-    // Null when the name is computed at run time, the value is no object or has no such trait:
-    // the general path decides then.
-    const Binding* staticBinding(const Instruction& i, size_t below) {
+    // The trait binding the name of property instruction `i` (from the pool) finds on `v`;
+    // remembered by the instruction for the next object of the same trait tables, so that a loop
+    // over instances looks the name up once. Null when the name is computed at run time, the
+    // value is no object or has no such trait: the general path decides then.
+    const Binding* staticBinding(const Instruction& i, const Value& v) {
         if (unit_.abc.pool.multinames[i.a].isRuntime()) return nullptr;
-        const Value& v = stack_[stack_.size() - 1 - below];
         if (!v.isObject()) return nullptr;
         const uint64_t key = Machine::bindingKey(v.asObject());
         if (key == 0) return nullptr;
@@ -282,6 +280,25 @@ private:
             i.cacheKey = key;
         }
         return i.cacheBinding;
+    }
+
+    // callproperty and its kin on `o`: a method the instruction's binding cache knows is invoked
+    // straight away.
+    Value callNamed(const Instruction& i, const Value& o, const Name& n,
+                    std::span<const Value> args) {
+        switch (i.op) {
+            case Op::CallSuper:
+            case Op::CallSuperVoid:
+                return m_.callSuper(o, method_->declaringClass, n, args);
+            case Op::ConstructProp:
+                return m_.constructProperty(o, n, args);
+            default:
+                break;
+        }
+        if (const Binding* b = staticBinding(i, o); b && b->kind == Binding::Kind::Method)
+            return m_.invoke(b->method, o, args,
+                             b->method->scope ? *b->method->scope : ScopeChain{});
+        return m_.callProperty(o, n, args, i.op == Op::CallPropLex);
     }
 
     // For a[i] with a non-negative int i: the array or vector `below` values under the top of the
@@ -670,39 +687,19 @@ Value Frame::execute() {
             case Op::CallPropVoid:
             case Op::CallPropLex:
             case Op::ConstructProp: {
+                Value r;
                 if (!unit_.abc.pool.multinames[i.a].isRuntime()) {
                     // The arguments stay on the stack, which the call does not touch, instead of
                     // being copied out for each call.
-                    const auto args = top(i.b);
-                    const Name n = m_.multiname(unit_, i.a);
-                    const Value& o = stack_[stack_.size() - i.b - 1];
-                    Value r;
-                    const Binding* b = nullptr;
-                    if (i.op == Op::CallSuper || i.op == Op::CallSuperVoid)
-                        r = m_.callSuper(o, method_->declaringClass, n, args);
-                    else if (i.op != Op::ConstructProp && (b = staticBinding(i, i.b)) &&
-                             b->kind == Binding::Kind::Method)
-                        r = m_.invoke(b->method, o, args,
-                                      b->method->scope ? *b->method->scope : ScopeChain{});
-                    else if (i.op == Op::ConstructProp)
-                        r = m_.constructProperty(o, n, args);
-                    else
-                        r = m_.callProperty(o, n, args, i.op == Op::CallPropLex);
+                    r = callNamed(i, stack_[stack_.size() - i.b - 1], unit_.names[i.a], top(i.b));
                     drop(i.b + 1);
-                    if (i.op != Op::CallPropVoid && i.op != Op::CallSuperVoid) push(std::move(r));
-                    break;
+                } else {
+                    // The run-time name lies between the object and the arguments.
+                    std::vector<Value> args(stack_.end() - i.b, stack_.end());
+                    drop(i.b);
+                    const Name n = name(i.a);
+                    r = callNamed(i, pop(), n, args);
                 }
-                std::vector<Value> args(stack_.end() - i.b, stack_.end());
-                drop(i.b);
-                const Name n = name(i.a);
-                const Value o = pop();
-                Value r;
-                if (i.op == Op::CallSuper || i.op == Op::CallSuperVoid)
-                    r = m_.callSuper(o, method_->declaringClass, n, args);
-                else if (i.op == Op::ConstructProp)
-                    r = m_.constructProperty(o, n, args);
-                else
-                    r = m_.callProperty(o, n, args, i.op == Op::CallPropLex);
                 if (i.op != Op::CallPropVoid && i.op != Op::CallSuperVoid) push(std::move(r));
                 break;
             }
@@ -815,7 +812,7 @@ Value Frame::execute() {
                     drop(3);
                     break;
                 }
-                if (const Binding* b = staticBinding(i, 1)) {
+                if (const Binding* b = staticBinding(i, stack_[stack_.size() - 2])) {
                     const Value& o = stack_[stack_.size() - 2];
                     m_.setBinding(o, o.asObject(), *b, unit_.names[i.a], stack_.back(),
                                   i.op == Op::InitProperty);
@@ -856,7 +853,7 @@ Value Frame::execute() {
                 push(Value::object(saved_[i.a].object));
                 break;
             case Op::GetProperty: {
-                if (const Binding* b = staticBinding(i, 0)) {
+                if (const Binding* b = staticBinding(i, stack_.back())) {
                     Value& top = stack_.back();
                     top = m_.getBinding(top, top.asObject(), *b, unit_.names[i.a]);
                     break;
