@@ -469,14 +469,9 @@ Value Frame::execute() {
             case Op::Dxns:
                 setDefaultXmlNamespace(*unit_.strings[i.a]);
                 break;
-            case Op::DxnsLate: {
-                const Value ns = pop();
-                setDefaultXmlNamespace(ns.isObject() &&
-                                               ns.asObject()->cls() == m_.builtins().namespaceClass
-                                           ? m_.names().nsData(namespaceIdOf(m_, ns)).uri
-                                           : *m_.toString(ns));
+            case Op::DxnsLate:
+                setDefaultXmlNamespace(namespaceUriOf(m_, pop()));
                 break;
-            }
             case Op::Kill:
                 regs_[i.a] = Value();
                 break;

@@ -30,6 +30,8 @@ void installXmlClasses(Machine& m);
 Value makeNamespace(Machine& m, NamespaceId ns, std::optional<String> prefix = std::nullopt);
 // The prefix of a Namespace object, when it has one.
 std::optional<String> namespacePrefixOf(const Value& v);
+// The URI of a Namespace object, or of anything else its text.
+String namespaceUriOf(Machine& m, const Value& v);
 NamespaceId namespaceIdOf(Machine& m, const Value& v);
 bool isQName(Machine& m, const Value& v);
 void qnameParts(Machine& m, const Value& v, Name& name);

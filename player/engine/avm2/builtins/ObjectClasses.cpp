@@ -49,6 +49,11 @@ std::optional<String> namespacePrefixOf(const Value& v) {
     return ns ? ns->prefix : std::nullopt;
 }
 
+String namespaceUriOf(Machine& m, const Value& v) {
+    auto* ns = v.isObject() ? dynamic_cast<NamespaceObject*>(v.asObject()) : nullptr;
+    return ns ? m.names().nsData(ns->id).uri : *m.toString(v);
+}
+
 NamespaceId namespaceIdOf(Machine& m, const Value& v) {
     if (v.isObject())
         if (auto* ns = dynamic_cast<NamespaceObject*>(v.asObject())) return ns->id;

@@ -73,9 +73,7 @@ std::pair<std::optional<String>, String> namespaceArgument(Machine& m, const Val
         qnameParts(m, v, n);
         return {std::nullopt, n.anyNamespace ? String() : m.names().nsData(n.single).uri};
     }
-    if (v.isObject() && v.asObject()->cls() == m.builtins().namespaceClass)
-        return {namespacePrefixOf(v), m.names().nsData(namespaceIdOf(m, v)).uri};
-    return {std::nullopt, *m.toString(v)};
+    return {namespacePrefixOf(v), namespaceUriOf(m, v)};
 }
 
 // Declares `uri` on `x` under `prefix` unless a declaration in scope already gives it that
@@ -125,12 +123,7 @@ XmlObject* single(Machine& m, const Value& self, const char* method) {
 
 void copyInto(Machine& m, XmlObject* self, const XmlObject* from) {
     XmlObject* copy = xmlLibrary(m).deepCopy(m, from, nullptr);
-    self->kind = copy->kind;
-    self->name = copy->name;
-    self->uri = copy->uri;
-    self->prefix = copy->prefix;
-    self->declarations = copy->declarations;
-    self->value = copy->value;
+    self->copyNodeOf(*copy);
     self->attributes = copy->attributes;
     self->children = copy->children;
     for (XmlObject* a : self->attributes) a->parent = self;

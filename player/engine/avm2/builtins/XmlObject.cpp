@@ -239,9 +239,7 @@ private:
             auto [prefix, local] = splitName(qualified);
             node->name = std::move(local);
             node->prefix = prefix;
-            if (prefix == u"xml") {
-                node->uri = String(kXmlNamespace);
-            } else if (prefix.empty() && !element) {
+            if (prefix.empty() && !element) {
                 node->uri.clear();
             } else if (auto uri = XmlLibrary::uriOf(e, prefix)) {
                 node->uri = std::move(*uri);
@@ -269,6 +267,15 @@ bool pickedBy(Machine& m, const XmlObject* node, const Name& name) {
 }
 
 }  // namespace
+
+void XmlObject::copyNodeOf(const XmlObject& from) {
+    kind = from.kind;
+    name = from.name;
+    uri = from.uri;
+    prefix = from.prefix;
+    declarations = from.declarations;
+    value = from.value;
+}
 
 bool XmlObject::hasSimpleContent() const {
     if (kind == Kind::Comment || kind == Kind::ProcessingInstruction) return false;
@@ -496,11 +503,7 @@ int XmlLibrary::heightOf(const XmlObject* node) {
 
 XmlObject* XmlLibrary::deepCopy(Machine& m, const XmlObject* node, XmlObject* parent) {
     XmlObject* copy = newNode(m, node->kind);
-    copy->name = node->name;
-    copy->uri = node->uri;
-    copy->prefix = node->prefix;
-    copy->declarations = node->declarations;
-    copy->value = node->value;
+    copy->copyNodeOf(*node);
     copy->parent = parent;
     for (const XmlObject* a : node->attributes) copy->attributes.push_back(deepCopy(m, a, copy));
     for (const XmlObject* c : node->children) copy->children.push_back(deepCopy(m, c, copy));

@@ -44,6 +44,8 @@ public:
     std::vector<XmlObject*> children;
 
     bool isElement() const { return kind == Kind::Element; }
+    // Takes `from`'s kind, names, declarations and value; not its parent, attributes or children.
+    void copyNodeOf(const XmlObject& from);
     bool hasSimpleContent() const;
     // The text of a node with simple content: its text children joined.
     String textContent() const;
