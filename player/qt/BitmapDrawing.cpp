@@ -27,12 +27,7 @@ void drawIntoBitmap(swf::Bitmap& target, const swf::BitmapDrawing& what) {
     }
     if (!what.bitmap) return;
     const swf::Bitmap& source = what.bitmap->image();
-    swf::Path rect;
-    rect.moveTo({0, 0});
-    rect.lineTo({double(source.width), 0});
-    rect.lineTo({double(source.width), double(source.height)});
-    rect.lineTo({0, double(source.height)});
-    rect.close();
+    const swf::Path rect = swf::Path::rectangle(0, 0, source.width, source.height);
     swf::FillStyle fill;
     fill.kind = swf::FillStyle::Kind::Bitmap;
     fill.bitmap = what.bitmap;

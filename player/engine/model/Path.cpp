@@ -45,6 +45,16 @@ void Path::quadTo(Point control, Point end) {
     points_.push_back(end);
 }
 
+Path Path::rectangle(double x0, double y0, double x1, double y1) {
+    Path p;
+    p.moveTo({x0, y0});
+    p.lineTo({x1, y0});
+    p.lineTo({x1, y1});
+    p.lineTo({x0, y1});
+    p.close();
+    return p;
+}
+
 void Path::close() {
     verbs_.push_back(Verb::Close);
 }

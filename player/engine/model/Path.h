@@ -22,6 +22,9 @@ public:
     Path(Path&&) noexcept = default;
     Path& operator=(Path&&) noexcept = default;
 
+    // A closed rectangle from corner (x0, y0) to corner (x1, y1).
+    static Path rectangle(double x0, double y0, double x1, double y1);
+
     void moveTo(Point p);
     void lineTo(Point p);
     void quadTo(Point control, Point end);

@@ -136,12 +136,7 @@ void drawFocusRect(const Player& player, Renderer& renderer, const Matrix& stage
     const auto focus = player.focus();
     const Bounds b = focus->stageMatrix().apply(focus->localBounds());
     if (b.empty) return;
-    Path frame;
-    frame.moveTo({b.xMin, b.yMin});
-    frame.lineTo({b.xMax, b.yMin});
-    frame.lineTo({b.xMax, b.yMax});
-    frame.lineTo({b.xMin, b.yMax});
-    frame.close();
+    const Path frame = Path::rectangle(b.xMin, b.yMin, b.xMax, b.yMax);
     Stroke s;
     s.color = {255, 255, 0, 255};
     s.join = JoinStyle::Miter;

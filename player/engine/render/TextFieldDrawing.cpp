@@ -22,16 +22,6 @@ FillStyle solid(Rgba color) {
     return f;
 }
 
-Path rectangle(double x0, double y0, double x1, double y1) {
-    Path p;
-    p.moveTo({x0, y0});
-    p.lineTo({x1, y0});
-    p.lineTo({x1, y1});
-    p.lineTo({x0, y1});
-    p.close();
-    return p;
-}
-
 class FieldPainter {
 public:
     FieldPainter(const TextField& field, Renderer& r, const Matrix& m, const ColorTransform& cx)
@@ -89,8 +79,9 @@ public:
         const double x = originX_ + layout_.x[at] * kTwips;
         const double top = originY_ + line.top * kTwips;
         const TextFormat f = field_.formatOf(at, at);
-        r_.fillPath(rectangle(x, top, x + kTwips, top + (line.ascent + line.descent) * kTwips), m_,
-                    solid(rgbOf(f.color.value_or(0))), cx_);
+        r_.fillPath(
+            Path::rectangle(x, top, x + kTwips, top + (line.ascent + line.descent) * kTwips), m_,
+            solid(rgbOf(f.color.value_or(0))), cx_);
     }
 
 private:
@@ -104,8 +95,8 @@ private:
         if (b >= e) return;
         const double x0 = originX_ + layout_.x[b] * kTwips;
         const double x1 = originX_ + layout_.x[e] * kTwips;
-        r_.fillPath(rectangle(x0, top, std::max(x1, x0 + kTwips),
-                              top + (line.ascent + line.descent) * kTwips),
+        r_.fillPath(Path::rectangle(x0, top, std::max(x1, x0 + kTwips),
+                                    top + (line.ascent + line.descent) * kTwips),
                     m_, solid({0, 0, 0, 255}), cx_);
     }
 
@@ -176,7 +167,7 @@ private:
 void drawTextField(const TextField& field, Renderer& r, const Matrix& m, const ColorTransform& cx,
                    bool maskMode) {
     const Bounds b = field.localBounds();
-    const Path frame = rectangle(b.xMin, b.yMin, b.xMax, b.yMax);
+    const Path frame = Path::rectangle(b.xMin, b.yMin, b.xMax, b.yMax);
     if (maskMode) {
         r.fillPath(frame, m, solid({}), cx);
         return;
