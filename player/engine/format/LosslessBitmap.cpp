@@ -7,6 +7,7 @@
 
 #include "format/BitReader.h"
 #include "model/Bitmap.h"
+#include "model/BitmapPixels.h"
 #include "model/MovieError.h"
 
 namespace swf {
@@ -14,11 +15,6 @@ namespace {
 
 uint32_t argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
     return (a << 24) | (r << 16) | (g << 8) | b;
-}
-
-uint32_t premultiplied(uint8_t a, uint8_t r, uint8_t g, uint8_t b) {
-    auto mul = [a](uint8_t c) { return static_cast<uint32_t>((c * a + 127) / 255); };
-    return argb(a, mul(r), mul(g), mul(b));
 }
 
 // Inflates exactly the bytes the image needs; a stream that ends early is damage.
@@ -79,8 +75,8 @@ Bitmap decodeLossless(std::span<const uint8_t> body, bool withAlpha, const Bitma
         std::vector<uint32_t> palette(colours);
         for (size_t i = 0; i < colours; ++i) {
             const uint8_t* c = &data[i * entry];
-            palette[i] =
-                withAlpha ? premultiplied(c[3], c[0], c[1], c[2]) : argb(255, c[0], c[1], c[2]);
+            palette[i] = withAlpha ? pixels::premultiply(argb(c[3], c[0], c[1], c[2]))
+                                   : argb(255, c[0], c[1], c[2]);
         }
         const uint8_t* indices = data.data() + colours * entry;
         for (size_t y = 0; y < h; ++y)
@@ -126,7 +122,8 @@ void applyAlphaPlane(Bitmap& bm, std::span<const uint8_t> zlibAlpha) {
     const auto alpha = inflateExactly(zlibAlpha, n);
     for (size_t i = 0; i < n; ++i) {
         const uint32_t p = bm.pixels[i];
-        bm.pixels[i] = premultiplied(alpha[i], (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+        bm.pixels[i] =
+            pixels::premultiply(argb(alpha[i], (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF));
     }
 }
 

@@ -59,14 +59,6 @@ void eachPixel(Canvas to, const CopyArea& area,
 
 }  // namespace
 
-uint32_t premultiply(uint32_t argb) {
-    const uint32_t a = channel(argb, 24);
-    if (a == 255) return argb;
-    auto mul = [a](uint32_t c) { return (c * a + 127) / 255; };
-    return a << 24 | mul(channel(argb, 16)) << 16 | mul(channel(argb, 8)) << 8 |
-           mul(channel(argb, 0));
-}
-
 uint32_t unpremultiply(uint32_t pixel) {
     const uint32_t a = channel(pixel, 24);
     if (a == 255) return pixel;

@@ -27,7 +27,13 @@ struct Canvas {
     bool transparent = true;
 };
 
-uint32_t premultiply(uint32_t argb);
+// Inline: the decoders run it on every pixel of an image with alpha.
+inline uint32_t premultiply(uint32_t argb) {
+    const uint32_t a = argb >> 24;
+    if (a == 255) return argb;
+    auto mul = [a, argb](int shift) { return (((argb >> shift) & 0xff) * a + 127) / 255; };
+    return a << 24 | mul(16) << 16 | mul(8) << 8 | mul(0);
+}
 uint32_t unpremultiply(uint32_t pixel);
 
 // The colour at (x, y); 0 outside the bitmap.
