@@ -225,7 +225,8 @@ echo "Load average (1, 5, 15 min): $load_start at the start, $load_end after the
     "$(nproc) cores."
 echo "Start-up: $RUNS runs each, launch to the first painted frame, bare Qt window of 540 x 390."
 echo "Animation: CPU of anim.swf over $IDLE_SECONDS s, repainting what changed beside a copy" \
-    "repainting the whole window at every change (SWFSHELL_FULL_REDRAW=1), run side by side."
+    "repainting the whole window on the window's thread at every change" \
+    "(SWFSHELL_FULL_REDRAW=1, as before), run side by side."
 echo "Frame time by pixel count (shapes movie, CPU per frame, ms per million pixels):"
 for h in 390 1080 2160; do
     read -r e _ < <(frame_time "EngineFrameAt/$h") || true

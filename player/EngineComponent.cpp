@@ -24,6 +24,7 @@
 #include "model/MovieError.h"
 #include "qt/BitmapDrawing.h"
 #include "qt/DeviceFonts.h"
+#include "qt/PoolThreadPainting.h"
 #include "qt/QPainterRenderer.h"
 #include "render/DisplayListRenderer.h"
 
@@ -352,11 +353,7 @@ void EngineComponent::Paint(QPainter& painter, QRect bounds) {
         }
         return;
     }
-    swfqt::QPainterRenderer renderer(painter, bounds,
-                                     highQuality_ ? swfqt::QPainterRenderer::Quality::High
-                                                  : swfqt::QPainterRenderer::Quality::Low,
-                                     &paths_);
-    swf::renderFrame(*player_, renderer, StageToDevice(bounds.size()));
+    PaintArea(painter, bounds, std::nullopt);
     probe::Reached("paint");
     if (!audio_) QTimer::singleShot(0, this, &EngineComponent::StartAudio);
 }
@@ -378,12 +375,23 @@ void EngineComponent::PaintPart(QPainter& painter, QRect bounds, const QRegion& 
     PaintArea(painter, bounds, swf::RedrawArea(std::move(rects)));
 }
 
-void EngineComponent::PaintArea(QPainter& painter, QRect bounds, const swf::RedrawArea& area) {
-    swfqt::QPainterRenderer renderer(painter, bounds,
-                                     highQuality_ ? swfqt::QPainterRenderer::Quality::High
-                                                  : swfqt::QPainterRenderer::Quality::Low,
-                                     &paths_);
-    swf::renderFrame(*player_, renderer, StageToDevice(bounds.size()), area);
+void EngineComponent::PaintArea(QPainter& painter, QRect bounds,
+                                const std::optional<swf::RedrawArea>& area) {
+    const auto paint = [&] {
+        swfqt::QPainterRenderer renderer(painter, bounds,
+                                         highQuality_ ? swfqt::QPainterRenderer::Quality::High
+                                                      : swfqt::QPainterRenderer::Quality::Low,
+                                         &paths_);
+        if (area)
+            swf::renderFrame(*player_, renderer, StageToDevice(bounds.size()), *area);
+        else
+            swf::renderFrame(*player_, renderer, StageToDevice(bounds.size()));
+    };
+    // The full-redraw switch stands for the way frames were painted before: on this thread.
+    if (fullRedraw_)
+        paint();
+    else
+        swfqt::paintOnPoolThread(paint);
 }
 
 void EngineComponent::WindowProc(TMessage& message) {

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "MoviePlayerComponent.h"
@@ -65,7 +66,8 @@ private:
     void StartAudio();
     // Asks the window to paint again what the movie changed since the last time.
     void RepaintChanges();
-    void PaintArea(QPainter& painter, QRect bounds, const swf::RedrawArea& area);
+    // The frame within `area`, or whole without one.
+    void PaintArea(QPainter& painter, QRect bounds, const std::optional<swf::RedrawArea>& area);
     void ShowContextMenu(QPoint globalPos);
     // Takes over what scripts set through the Stage and Mouse objects.
     void FollowStageSettings();
@@ -87,8 +89,9 @@ private:
     bool playOnLoad_ = true;
     bool loop_ = true;
     bool highQuality_ = true;
-    // Every change repaints the whole window, as before areas were tracked: for measuring the
-    // difference (SWFSHELL_FULL_REDRAW=1 in benchmark builds).
+    // Every change repaints the whole window on this thread, as before areas were tracked and
+    // frames painted on a thread of Qt's pool: for measuring the difference
+    // (SWFSHELL_FULL_REDRAW=1 in benchmark builds).
     bool fullRedraw_ = false;
     bool firstFrameDue_ = false;
     // Inside AnswerWhileScriptsRun: the movie's scripts are running, so nothing may reach it;

@@ -8,8 +8,9 @@
 //                             (the extracted movie stays behind: benchmarks use their own TEMP)
 // Points: "create" and "created" around the form's creation handler (extraction and loading of
 // the movie), "paint" after the first movie frame is drawn.
-//   SWFSHELL_FULL_REDRAW=1   every change repaints the whole window, as before the component
-//                             tracked what changed (for measuring the difference)
+//   SWFSHELL_FULL_REDRAW=1   every change repaints the whole window on the window's thread, as
+//                             before the component tracked what changed and painted on a thread
+//                             of Qt's pool (for measuring the difference)
 namespace probe {
 
 void Reached(const char* point);
