@@ -2,30 +2,6 @@
 
 namespace swf::avm2 {
 
-int MultinameInfo::runtimeNamespaceItems() const {
-    switch (kind) {
-        case MultinameKind::RTQName:
-        case MultinameKind::RTQNameA:
-        case MultinameKind::RTQNameL:
-        case MultinameKind::RTQNameLA:
-            return 1;
-        default:
-            return 0;
-    }
-}
-
-int MultinameInfo::runtimeNameItems() const {
-    switch (kind) {
-        case MultinameKind::RTQNameL:
-        case MultinameKind::RTQNameLA:
-        case MultinameKind::MultinameL:
-        case MultinameKind::MultinameLA:
-            return 1;
-        default:
-            return 0;
-    }
-}
-
 bool MultinameInfo::isAttribute() const {
     switch (kind) {
         case MultinameKind::QNameA:

@@ -47,8 +47,19 @@ struct MultinameInfo {
     std::vector<uint32_t> typeParameters;  // TypeName: multinames of the arguments, 0 = any
 
     // How many name parts an instruction pops for this multiname (namespace, then name).
-    int runtimeNamespaceItems() const;
-    int runtimeNameItems() const;
+    // Inline: the interpreter asks for every property instruction.
+    int runtimeNamespaceItems() const {
+        return kind == MultinameKind::RTQName || kind == MultinameKind::RTQNameA ||
+                       kind == MultinameKind::RTQNameL || kind == MultinameKind::RTQNameLA
+                   ? 1
+                   : 0;
+    }
+    int runtimeNameItems() const {
+        return kind == MultinameKind::RTQNameL || kind == MultinameKind::RTQNameLA ||
+                       kind == MultinameKind::MultinameL || kind == MultinameKind::MultinameLA
+                   ? 1
+                   : 0;
+    }
     bool isRuntime() const { return runtimeNamespaceItems() + runtimeNameItems() > 0; }
     bool isAttribute() const;
 };

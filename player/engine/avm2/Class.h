@@ -42,6 +42,11 @@ struct Method {
 
     // The saved scope chain of methods bound to a class or script (functions carry their own).
     const ScopeChain* scope = nullptr;
+    // That chain, or an empty one: a reference either way, so calls copy no chain.
+    const ScopeChain& savedScope() const {
+        static const ScopeChain none;
+        return scope ? *scope : none;
+    }
 
     // Decoded on first use; a verify fault is kept and thrown on every call.
     std::optional<MethodCode> code;

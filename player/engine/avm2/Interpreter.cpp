@@ -9,7 +9,6 @@
 #include "avm2/NumberFormat.h"
 #include "avm2/builtins/ArrayObject.h"
 #include "avm2/builtins/Builtins.h"
-#include "avm2/builtins/VectorObject.h"
 #include "avm2/builtins/XmlObject.h"
 
 namespace swf::avm2 {
@@ -296,22 +295,22 @@ private:
                 break;
         }
         if (const Binding* b = staticBinding(i, o); b && b->kind == Binding::Kind::Method)
-            return m_.invoke(b->method, o, args,
-                             b->method->scope ? *b->method->scope : ScopeChain{});
+            return m_.invoke(b->method, o, args, b->method->savedScope());
         return m_.callProperty(o, n, args, i.op == Op::CallPropLex);
     }
 
-    // For a[i] with a non-negative int i: the array or vector `below` values under the top of the
-    // stack, when the instruction's only run-time part is that index. Those answer every index
-    // themselves, so the index need not become a name first.
-    Object* indexedArray(const Instruction& i, size_t below) {
+    // For o[i] with a non-negative int i: the object `below` values under the top of the stack,
+    // when the instruction's only run-time part is that index. An object's own indices (arrays,
+    // vectors, byte arrays, XML lists) come before anything else a name could find, so they are
+    // asked first without turning the index into a name; what they do not answer takes the
+    // general path.
+    Object* indexedObject(const Instruction& i, size_t below) {
         const auto& mn = unit_.abc.pool.multinames[i.a];
         if (mn.runtimeNamespaceItems() || !mn.runtimeNameItems()) return nullptr;
         const Value& index = stack_[stack_.size() - 1 - below];
         const Value& object = stack_[stack_.size() - 2 - below];
         if (!index.isInt() || index.asInt() < 0 || !object.isObject()) return nullptr;
-        Object* o = object.asObject();
-        return dynamic_cast<ArrayObject*>(o) || dynamic_cast<VectorObject*>(o) ? o : nullptr;
+        return object.asObject();
     }
 
     // `default xml namespace = uri`: in force until this method returns.
@@ -670,8 +669,7 @@ Value Frame::execute() {
                 const auto args = top(i.b);
                 const Value receiver = stack_[stack_.size() - i.b - 1];
                 Method* callee = unit_.methods[i.a].get();
-                const Value r = m_.invoke(callee, receiver, args,
-                                          callee->scope ? *callee->scope : ScopeChain{});
+                const Value r = m_.invoke(callee, receiver, args, callee->savedScope());
                 drop(i.b + 1);
                 push(r);
                 break;
@@ -800,10 +798,10 @@ Value Frame::execute() {
             }
             case Op::SetProperty:
             case Op::InitProperty: {
-                if (Object* array = indexedArray(i, 1);
-                    array &&
-                    array->setIndex(m_, static_cast<uint32_t>(stack_[stack_.size() - 2].asInt()),
-                                    stack_.back())) {
+                if (Object* indexed = indexedObject(i, 1);
+                    indexed &&
+                    indexed->setIndex(m_, static_cast<uint32_t>(stack_[stack_.size() - 2].asInt()),
+                                      stack_.back())) {
                     drop(3);
                     break;
                 }
@@ -853,9 +851,9 @@ Value Frame::execute() {
                     top = m_.getBinding(top, top.asObject(), *b, unit_.names[i.a]);
                     break;
                 }
-                if (Object* array = indexedArray(i, 0)) {
+                if (Object* indexed = indexedObject(i, 0)) {
                     Value out;
-                    if (array->getIndex(m_, static_cast<uint32_t>(stack_.back().asInt()), out)) {
+                    if (indexed->getIndex(m_, static_cast<uint32_t>(stack_.back().asInt()), out)) {
                         drop(2);
                         push(std::move(out));
                         break;
@@ -937,8 +935,13 @@ Value Frame::execute() {
                               "Filter operator not supported on type " +
                                   toUtf8(m_.className(stack_.back())) + ".");
             case Op::Coerce: {
-                const Value v = pop();
-                push(m_.coerce(v, m_.resolveType(&unit_, i.a)));
+                ClassObject* type = m_.resolveType(&unit_, i.a);
+                Value& v = stack_.back();
+                // An instance of exactly that (not built-in) class stays as it is, uncopied.
+                if (v.isObject() && type && type->builtin == BuiltinType::None &&
+                    v.asObject()->cls() == type)
+                    break;
+                v = m_.coerce(Value(v), type);
                 break;
             }
             case Op::CoerceA:

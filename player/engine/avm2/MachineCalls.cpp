@@ -80,12 +80,12 @@ FunctionObject* Machine::methodClosure(Method* method, const Value& self) {
         auto& perObject = closures_[method];
         auto it = perObject.find(self.asObject());
         if (it != perObject.end()) return it->second;
-        FunctionObject* f = newFunction(method, method->scope ? *method->scope : ScopeChain{});
+        FunctionObject* f = newFunction(method, method->savedScope());
         f->bindThis(self);
         perObject.emplace(self.asObject(), f);
         return f;
     }
-    FunctionObject* f = newFunction(method, method->scope ? *method->scope : ScopeChain{});
+    FunctionObject* f = newFunction(method, method->savedScope());
     f->bindThis(self);
     return f;
 }

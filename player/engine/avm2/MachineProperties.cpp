@@ -113,7 +113,7 @@ Value Machine::getBinding(const Value& object, Object* holder, const Binding& b,
                 throwError(ErrorType::ReferenceError, 1077,
                            "Illegal read of write-only property " + toUtf8(nameText(name)) +
                                " on " + toUtf8(className(object)) + ".");
-            return invoke(b.getter, object, {}, b.getter->scope ? *b.getter->scope : ScopeChain{});
+            return invoke(b.getter, object, {}, b.getter->savedScope());
     }
     return Value();
 }
@@ -141,7 +141,7 @@ void Machine::setBinding(const Value& object, Object* holder, const Binding& b, 
                            "Illegal write to read-only property " + toUtf8(nameText(name)) +
                                " on " + toUtf8(className(object)) + ".");
             const Value args[] = {value};
-            invoke(b.setter, object, args, b.setter->scope ? *b.setter->scope : ScopeChain{});
+            invoke(b.setter, object, args, b.setter->savedScope());
             return;
         }
     }
@@ -237,7 +237,7 @@ Value Machine::callProperty(const Value& v, const Name& name, std::span<const Va
         throwError(ErrorType::TypeError, 1010, "A term is undefined and has no properties.");
     const Binding* b = v.isObject() ? traitOf(v.asObject(), name) : findTrait(classOf(v), name);
     if (b && b->kind == Binding::Kind::Method)
-        return invoke(b->method, v, args, b->method->scope ? *b->method->scope : ScopeChain{});
+        return invoke(b->method, v, args, b->method->savedScope());
     if (!b && v.isObject())
         if (auto intercepted = v.asObject()->interceptCall(*this, name, args)) return *intercepted;
     const Value f = getProperty(v, name);
@@ -294,7 +294,7 @@ Value Machine::callSuper(const Value& object, ClassObject* declaring, const Name
     if (!base)
         throwError(ErrorType::VerifyError, 1035, "Illegal super expression found in method.");
     if (const Binding* b = findTrait(base, name); b && b->kind == Binding::Kind::Method)
-        return invoke(b->method, object, args, b->method->scope ? *b->method->scope : ScopeChain{});
+        return invoke(b->method, object, args, b->method->savedScope());
     const Value f = getSuper(object, declaring, name);
     return call(f, object, args);
 }
