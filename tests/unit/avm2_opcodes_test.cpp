@@ -141,6 +141,23 @@ const OpcodeCase kOpcodes[] = {
          c.op(0x57).op(0xD5).op(0xD1).op(0x24).u8(9).op(0x6D).u30(1).op(0xD1).op(0x6C).u30(1);
      },
      "9", true},
+    // One getlex in a loop of four passes, in front of it an activation holding v = pass, then
+    // an object without v (the global's dynamic v = 7 answers), then two activations again: a
+    // lookup remembered from one pass must neither outlive a change of the scopes in front nor
+    // read the object of an earlier pass.
+    {"getlex follows the scope chain as it changes",
+     [](AbcWriter& w, AbcCode& c) {
+         const uint32_t v = w.publicName("v");
+         c.op(0x2C).u30(w.string("")).op(0xD6).op(0x24).u8(0).op(0xD5);  // s = "", pass = 0
+         c.op(0x64).op(0x24).u8(7).op(0x61).u30(v);                      // global.v = 7
+         c.bind(1).op(0x09).op(0xD1).op(0x24).u8(1).branch(0x13, 2);     // pass == 1?
+         c.op(0x57).op(0x2A).op(0xD1).op(0x6D).u30(1).op(0x30).branch(0x10, 3);
+         c.bind(2).op(0x55).u30(0).op(0x30);
+         c.bind(3).op(0xD2).op(0x60).u30(v).op(0xA0).op(0xD6).op(0x1D);  // s += v
+         c.op(0xC2).u30(1).op(0xD1).op(0x24).u8(4).branch(0x15, 1);      // while (++pass < 4)
+         c.op(0xD2);
+     },
+     "0723", true},
     {"instanceof with a class",
      [](AbcWriter& w, AbcCode& c) {
          c.op(0x56).u30(0).op(0x60).u30(w.publicName("Array")).op(0xB1);

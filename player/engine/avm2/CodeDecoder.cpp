@@ -253,6 +253,11 @@ private:
                 code.switchTables.push_back(std::move(table));
             } else if (!d.targets.empty()) {
                 i.a = indexOf.at(d.targets[0]);
+            } else if ((i.op == Op::GetLex || i.op == Op::FindProperty ||
+                        i.op == Op::FindPropStrict) &&
+                       !abc_.pool.multinames[i.a].isRuntime()) {
+                code.scopeLookups.emplace_back();
+                i.lookup = static_cast<uint32_t>(code.scopeLookups.size());
             }
             code.instructions.push_back(i);
         }

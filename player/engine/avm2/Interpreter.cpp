@@ -281,6 +281,54 @@ private:
         return i.cacheBinding;
     }
 
+    // findProperty for getlex and findprop*, through the instruction's memory of its last search
+    // when its name is from the pool. `binding` is set when an entry of the chain holds the name
+    // by that trait.
+    Object* findInScopes(const Instruction& i, const Name& n, const Binding*& binding) {
+        binding = nullptr;
+        if (i.lookup == 0) return m_.findProperty(n, scopes_, saved_);
+        ScopeLookup& memo = code_.scopeLookups[i.lookup - 1];
+        const size_t size = scopes_.size() + saved_.size();
+        // Entry k of the chain, counted from the innermost.
+        const auto entry = [&](size_t k) -> const ScopeEntry& {
+            return k < scopes_.size() ? scopes_[scopes_.size() - 1 - k]
+                                      : saved_[saved_.size() - 1 - (k - scopes_.size())];
+        };
+        const auto keyOf = [&](size_t k) {
+            const ScopeEntry& e = entry(k);
+            return e.with ? 0 : Machine::bindingKey(e.object);
+        };
+        if (memo.known) {
+            const bool nowhere = memo.found == ScopeLookup::kNone;
+            bool same = nowhere ? size == memo.chainSize : memo.found < size;
+            const size_t searched = nowhere ? memo.chainSize : memo.found + 1;
+            for (size_t k = 0; same && k < searched; ++k) same = keyOf(k) == memo.keys[k];
+            if (same) {
+                if (nowhere) return m_.findBeyondScopes(n, scopes_, saved_);
+                binding = memo.binding;
+                return entry(memo.found).object;
+            }
+            memo.known = false;
+        }
+        if (size > ScopeLookup::kEntries) return m_.findProperty(n, scopes_, saved_);
+        for (size_t k = 0; k < size; ++k) {
+            // A `with` entry answers by its dynamic properties too: the general search decides.
+            const uint64_t key = keyOf(k);
+            if (key == 0) return m_.findProperty(n, scopes_, saved_);
+            memo.keys[k] = key;
+            if (const Binding* b = m_.bindingOf(entry(k).object, n)) {
+                memo.known = true;
+                memo.found = static_cast<uint32_t>(k);
+                memo.binding = binding = b;
+                return entry(k).object;
+            }
+        }
+        memo.known = true;
+        memo.found = ScopeLookup::kNone;
+        memo.chainSize = static_cast<uint32_t>(size);
+        return m_.findBeyondScopes(n, scopes_, saved_);
+    }
+
     // callproperty and its kin on `o`: a method the instruction's binding cache knows is invoked
     // straight away.
     Value callNamed(const Instruction& i, const Value& o, const Name& n,
@@ -767,7 +815,8 @@ Value Frame::execute() {
             case Op::FindPropStrict:
             case Op::FindProperty: {
                 const Name n = name(i.a);
-                Object* found = m_.findProperty(n, scopes_, saved_);
+                const Binding* binding = nullptr;
+                Object* found = findInScopes(i, n, binding);
                 if (!found && i.op == Op::FindPropStrict) m_.noteUndefinedLibraryName(n);
                 if (!found && i.op == Op::FindPropStrict)
                     m_.throwError(
@@ -786,14 +835,16 @@ Value Frame::execute() {
                 break;
             }
             case Op::GetLex: {
-                const Name n = m_.multiname(unit_, i.a);
-                Object* found = m_.findProperty(n, scopes_, saved_);
+                const Name& n = unit_.names[i.a];
+                const Binding* binding = nullptr;
+                Object* found = findInScopes(i, n, binding);
                 if (!found) m_.noteUndefinedLibraryName(n);
                 if (!found)
                     m_.throwError(
                         ErrorType::ReferenceError, 1065,
                         "Variable " + toUtf8(m_.names().text(n.name)) + " is not defined.");
-                push(m_.getProperty(Value::object(found), n));
+                push(binding ? m_.getBinding(Value::object(found), found, *binding, n)
+                             : m_.getProperty(Value::object(found), n));
                 break;
             }
             case Op::SetProperty:

@@ -195,6 +195,10 @@ public:
     // the domain; null when nothing has it.
     Object* findProperty(const Name& name, std::span<const ScopeEntry> local,
                          const ScopeChain& saved);
+    // The part of findProperty after the scope chain: the domain, then the global object's own
+    // dynamic properties. For a caller that searched the chain itself.
+    Object* findBeyondScopes(const Name& name, std::span<const ScopeEntry> local,
+                             const ScopeChain& saved);
     Object* findDefinition(const Name& name);
     ClassObject* resolveType(AbcUnit* unit, uint32_t multiname);
     ClassObject* resolveType(const TypeRef& type) {

@@ -309,6 +309,11 @@ Object* Machine::findProperty(const Name& name, std::span<const ScopeEntry> loca
         if (search(*it)) return it->object;
     for (auto it = saved.rbegin(); it != saved.rend(); ++it)
         if (search(*it)) return it->object;
+    return findBeyondScopes(name, local, saved);
+}
+
+Object* Machine::findBeyondScopes(const Name& name, std::span<const ScopeEntry> local,
+                                  const ScopeChain& saved) {
     if (Object* definer = findDefinition(name)) return definer;
     Object* global = !saved.empty()   ? saved.front().object
                      : !local.empty() ? local.front().object

@@ -3,6 +3,7 @@
 // and from the exception handlers, in code order, with operands read and range-checked, branch
 // targets and handler ranges as instruction indices. Building one verifies the body (the
 // structural code checks of the format's checklist) and throws VerifyError on the first fault.
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -23,6 +24,9 @@ struct Instruction {
     // register.
     uint32_t b = 0;
     uint32_t offset = 0;  // in the method's code, for messages
+    // getlex, findproperty and findpropstrict with a name from the pool: 1 + their entry in
+    // MethodCode::scopeLookups (0: none).
+    uint32_t lookup = 0;
     // The property instructions remember the trait binding their name found last, and the
     // trait tables it was found in (see Machine::bindingKey).
     mutable uint64_t cacheKey = 0;
@@ -37,8 +41,24 @@ struct Handler {
     uint32_t varName = 0;  // multiname, 0 = none
 };
 
+// What a search of the scope chain for a name from the pool found last. The search asks each
+// entry, innermost first, for a trait of that name, which reads only the entry's trait tables;
+// while the entries up to the one found have the same tables (Machine::bindingKey) and none is a
+// `with` entry, the same position holds the name with the same binding. `found` is kNone when
+// no entry held it: then `keys` cover the whole chain of `chainSize` entries.
+struct ScopeLookup {
+    static constexpr uint32_t kEntries = 8;
+    static constexpr uint32_t kNone = UINT32_MAX;
+    bool known = false;
+    uint32_t found = kNone;
+    uint32_t chainSize = 0;
+    std::array<uint64_t, kEntries> keys{};
+    const Binding* binding = nullptr;
+};
+
 struct MethodCode {
     std::vector<Instruction> instructions;
+    mutable std::vector<ScopeLookup> scopeLookups;
     // lookupswitch tables: the default target first, then case 0 .. case_count.
     std::vector<std::vector<uint32_t>> switchTables;
     std::vector<Handler> handlers;

@@ -80,6 +80,10 @@ class Main {
         next();
         next();
         out(next());
+        // A second closure of the same maker: each reads and writes its own captured count.
+        var other = counter();
+        other();
+        out(next() * 10 + other());
         var r = new Rect(1, 5);
         var f = r.area;
         r.w = 2;
