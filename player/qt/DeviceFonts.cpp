@@ -60,7 +60,9 @@ QString lookUpFamily(const std::string& name) {
 }  // namespace
 
 // Listing the system's families costs far more than drawing a line of text, and a movie names
-// few fonts: each name is looked up once. Drawing happens on the GUI thread only.
+// few fonts: each name is looked up once. Scripts and layout on the GUI thread and drawing on a
+// thread of Qt's pool never run at once (the GUI thread waits while a frame is painted), so
+// neither this table nor the metrics' cache needs a lock.
 QString familyFor(const std::string& name) {
     static std::unordered_map<std::string, QString> known;
     auto it = known.find(name);
