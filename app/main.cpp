@@ -3,11 +3,13 @@
 
 #include <memory>
 
+#include "FontWarmUp.h"
 #include "LastChance.h"
 #include "StartupProbe.h"
 #include "Unit1.h"
 
 int main(int argc, char** argv) {
+    const FontWarmUp fonts;
     // A stamped copy looks as it was stamped: Qt's own options (-geometry, -title, -platform,
     // -style, -reverse, ...) are not passed on, so the application sees the program name only.
     // Qt's environment variables still apply. Qt keeps references to both, so they live here.

@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
     build-essential cmake pkg-config
-    qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
+    qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev libfontconfig-dev
     zlib1g-dev liblzma-dev libjpeg-dev libpcre2-dev
     libavcodec-dev libswresample-dev libavutil-dev qt6-multimedia-dev
     ffmpeg pulseaudio pulseaudio-utils
