@@ -28,10 +28,10 @@ double Machine::toNumber(const Value& v) {
 }
 
 StringRef Machine::toString(const Value& v) {
-    static const auto undefinedText = std::make_shared<const String>(u"undefined");
-    static const auto nullText = std::make_shared<const String>(u"null");
-    static const auto trueText = std::make_shared<const String>(u"true");
-    static const auto falseText = std::make_shared<const String>(u"false");
+    static const auto undefinedText = StringRef::make(u"undefined");
+    static const auto nullText = StringRef::make(u"null");
+    static const auto trueText = StringRef::make(u"true");
+    static const auto falseText = StringRef::make(u"false");
     switch (v.kind()) {
         case Value::Kind::Undefined:
             return undefinedText;
@@ -41,10 +41,10 @@ StringRef Machine::toString(const Value& v) {
             return v.asBoolean() ? trueText : falseText;
         case Value::Kind::Int: {
             const std::string digits = std::to_string(v.asInt());
-            return std::make_shared<const String>(digits.begin(), digits.end());
+            return StringRef::make(String(digits.begin(), digits.end()));
         }
         case Value::Kind::Number:
-            return std::make_shared<const String>(numberToString(v.asNumber()));
+            return StringRef::make(numberToString(v.asNumber()));
         case Value::Kind::String:
             return v.stringRef();
         case Value::Kind::Object:
@@ -183,7 +183,7 @@ bool Machine::strictEquals(const Value& a, const Value& b) const {
         case Value::Kind::Boolean:
             return a.asBoolean() == b.asBoolean();
         case Value::Kind::String:
-            return a.stringRef() == b.stringRef() || a.asString() == b.asString();
+            return &a.asString() == &b.asString() || a.asString() == b.asString();
         case Value::Kind::Object: {
             if (a.asObject() == b.asObject()) return true;
             // Two closures of one method on one object are the same function.

@@ -60,7 +60,7 @@ AbcUnit& Machine::load(std::span<const uint8_t> bytes, bool lazy) {
     for (const auto& s : abc.pool.strings) {
         String text = fromUtf8(s);
         unit->atoms.push_back(names_.atom(text));
-        unit->strings.push_back(std::make_shared<const String>(std::move(text)));
+        unit->strings.push_back(StringRef::make(std::move(text)));
     }
     for (const auto& ns : abc.pool.namespaces)
         unit->namespaces.push_back(names_.ns(ns.kind, *unit->strings[ns.name]));

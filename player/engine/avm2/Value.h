@@ -3,24 +3,86 @@
 // one, so integer code stays integer), a String (UTF-16, shared and immutable) or an object.
 // Namespaces, functions, classes and arrays are objects. Objects are owned by the Heap; a Value
 // only points at one.
+#include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace swf::avm2 {
 
 class Object;
 
 using String = std::u16string;
-using StringRef = std::shared_ptr<const String>;
+
+// A shared, immutable string: its count and its text in one allocation; copies share the text.
+// Values hold the same allocation without the handle around it, which keeps a Value at 16 bytes.
+class StringRef {
+public:
+    StringRef() = default;
+    StringRef(const StringRef& other) noexcept : box_(other.box_) { retain(box_); }
+    StringRef(StringRef&& other) noexcept : box_(other.box_) { other.box_ = nullptr; }
+    StringRef& operator=(StringRef other) noexcept {
+        std::swap(box_, other.box_);
+        return *this;
+    }
+    ~StringRef() { release(box_); }
+
+    static StringRef make(String text) { return StringRef(new Box{{1}, std::move(text)}); }
+
+    const String& operator*() const { return box_->text; }
+    const String* operator->() const { return &box_->text; }
+    explicit operator bool() const { return box_ != nullptr; }
+    // The same allocation (not merely equal text).
+    friend bool operator==(const StringRef& a, const StringRef& b) { return a.box_ == b.box_; }
+
+private:
+    friend class Value;
+    struct Box {
+        std::atomic<uint32_t> refs;
+        const String text;
+    };
+    explicit StringRef(Box* box) : box_(box) {}
+    static void retain(Box* box) {
+        if (box) box->refs.fetch_add(1, std::memory_order_relaxed);
+    }
+    static void release(Box* box) {
+        if (box && box->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete box;
+    }
+
+    Box* box_ = nullptr;
+};
 
 class Value {
 public:
     enum class Kind : uint8_t { Undefined, Null, Boolean, Int, Number, String, Object };
 
     Value() = default;
+    Value(const Value& other) noexcept : kind_(other.kind_), bits_(other.bits_) {
+        if (kind_ == Kind::String) StringRef::retain(string_);
+    }
+    Value(Value&& other) noexcept : kind_(other.kind_), bits_(other.bits_) {
+        other.kind_ = Kind::Undefined;
+    }
+    Value& operator=(const Value& other) noexcept {
+        if (other.kind_ == Kind::String) StringRef::retain(other.string_);
+        dropString();
+        kind_ = other.kind_;
+        bits_ = other.bits_;
+        return *this;
+    }
+    Value& operator=(Value&& other) noexcept {
+        if (this != &other) {
+            dropString();
+            kind_ = other.kind_;
+            bits_ = other.bits_;
+            other.kind_ = Kind::Undefined;
+        }
+        return *this;
+    }
+    ~Value() { dropString(); }
+
     static Value null() { return Value(Kind::Null); }
     // Booleans and ints are written as all eight bytes of the payload: a copy of the value reads
     // it whole, and a narrower write just before a wider read of the same place stalls the CPU.
@@ -47,11 +109,13 @@ public:
         return v;
     }
     static Value string(StringRef s) {
+        if (!s.box_) return Value();
         Value v(Kind::String);
-        v.string_ = std::move(s);
+        v.string_ = s.box_;
+        s.box_ = nullptr;
         return v;
     }
-    static Value string(String s) { return string(std::make_shared<const String>(std::move(s))); }
+    static Value string(String s) { return string(StringRef::make(std::move(s))); }
     static Value string(std::string_view utf8);
     static Value object(Object* o) {
         if (!o) return null();
@@ -73,12 +137,18 @@ public:
     bool asBoolean() const { return boolean_; }
     int32_t asInt() const { return int_; }
     double asNumber() const { return kind_ == Kind::Int ? int_ : number_; }
-    const String& asString() const { return *string_; }
-    const StringRef& stringRef() const { return string_; }
+    const String& asString() const { return string_->text; }
+    StringRef stringRef() const {
+        StringRef::retain(string_);
+        return StringRef(string_);
+    }
     Object* asObject() const { return object_; }
 
 private:
     explicit Value(Kind k) : kind_(k) {}
+    void dropString() {
+        if (kind_ == Kind::String) StringRef::release(string_);
+    }
 
     Kind kind_ = Kind::Undefined;
     union {
@@ -87,9 +157,10 @@ private:
         int32_t int_;
         double number_;
         Object* object_;
+        StringRef::Box* string_;
     };
-    StringRef string_;
 };
+static_assert(sizeof(Value) == 16, "operand stacks, registers and slots are arrays of values");
 
 // UTF-8 (invalid bytes become U+FFFD) to UTF-16 and back (lone surrogates become U+FFFD).
 String fromUtf8(std::string_view utf8);
