@@ -4,11 +4,13 @@
 #include <memory>
 
 #include "FontWarmUp.h"
+#include "HeapPolicy.h"
 #include "LastChance.h"
 #include "StartupProbe.h"
 #include "Unit1.h"
 
 int main(int argc, char** argv) {
+    KeepHeapTopForReuse();
     const FontWarmUp fonts;
     // A stamped copy looks as it was stamped: Qt's own options (-geometry, -title, -platform,
     // -style, -reverse, ...) are not passed on, so the application sees the program name only.

@@ -14,6 +14,7 @@
 #include <iterator>
 
 #include "ActionAssembler.h"
+#include "HeapPolicy.h"
 #include "avm1/TimelineHost.h"
 #include "avm2/MovieScripts.h"
 #include "script_floor.h"
@@ -252,6 +253,8 @@ void Cpp(benchmark::State& state, const Workload& w) {
 }
 
 const bool registered = [] {
+    // The scripts run under the shell's heap policy.
+    KeepHeapTopForReuse();
     for (const Workload& w : kWorkloads) {
         benchmark::RegisterBenchmark((std::string("Avm2/") + w.name).c_str(), Avm2, w)
             ->Unit(benchmark::kMillisecond);
