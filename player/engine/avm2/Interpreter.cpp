@@ -368,12 +368,15 @@ private:
         current = std::move(uri);
     }
 
-    void branchIf(bool condition, const Instruction& i) {
-        if (condition) jump(i.a);
+    // The index execute() goes on from after instruction `pc` jumps to `target` (the loop's
+    // increment lands on the target). Passed and returned by value, so the index stays in a
+    // register.
+    uint32_t jump(uint32_t target, uint32_t pc) {
+        if (target <= pc) m_.checkTimeout();
+        return target - 1;
     }
-    void jump(uint32_t target) {
-        if (target <= pc_) m_.checkTimeout();
-        pc_ = target - 1;  // the loop's increment lands on the target
+    uint32_t branchIf(bool condition, const Instruction& i, uint32_t pc) {
+        return condition ? jump(i.a, pc) : pc;
     }
     bool compare(Op op, const Value& a, const Value& b) {
         if (a.isNumber() && b.isNumber()) {
@@ -486,720 +489,743 @@ private:
 
 Value Frame::execute() {
     const auto& instructions = code_.instructions;
-    for (;; ++pc_) {
-        const Instruction& i = instructions[pc_];
-        switch (i.op) {
-            case Op::Bkpt:
-            case Op::Nop:
-            case Op::Label:
-            case Op::Debug:
-            case Op::DebugLine:
-            case Op::DebugFile:
-            case Op::BkptLine:
-            case Op::Timestamp:
-                break;
-            case Op::Throw:
-                throw ScriptException{pop()};
-            case Op::GetSuper: {
-                const Name n = name(i.a);
-                const Value o = pop();
-                push(m_.getSuper(o, method_->declaringClass, n));
-                break;
-            }
-            case Op::SetSuper: {
-                const Value v = pop();
-                const Name n = name(i.a);
-                const Value o = pop();
-                m_.setSuper(o, method_->declaringClass, n, v);
-                break;
-            }
-            case Op::Dxns:
-                setDefaultXmlNamespace(*unit_.strings[i.a]);
-                break;
-            case Op::DxnsLate:
-                setDefaultXmlNamespace(namespaceUriOf(m_, pop()));
-                break;
-            case Op::Kill:
-                regs_[i.a] = Value();
-                break;
-            case Op::Jump:
-                jump(i.a);
-                break;
-            case Op::IfTrue:
-                branchIf(m_.toBoolean(pop()), i);
-                break;
-            case Op::IfFalse:
-                branchIf(!m_.toBoolean(pop()), i);
-                break;
-            case Op::IfEq:
-            case Op::IfNe:
-            case Op::IfStrictEq:
-            case Op::IfStrictNe: {
-                const Value b = pop();
-                const Value a = pop();
-                const bool strict = i.op == Op::IfStrictEq || i.op == Op::IfStrictNe;
-                const bool same = strict ? m_.strictEquals(a, b) : m_.equals(a, b);
-                branchIf((i.op == Op::IfEq || i.op == Op::IfStrictEq) ? same : !same, i);
-                break;
-            }
-            case Op::IfLt:
-            case Op::IfLe:
-            case Op::IfGt:
-            case Op::IfGe: {
-                if (bool r = false; numberCompare(i.op, r)) {
-                    branchIf(r, i);
+    // The index stays in a register while the loop runs (a member would be stored and read back at
+    // every instruction); an exception leaving the loop hands it to the handler search in pc_.
+    uint32_t pc = pc_;
+    try {
+        for (;; ++pc) {
+            const Instruction& i = instructions[pc];
+            switch (i.op) {
+                case Op::Bkpt:
+                case Op::Nop:
+                case Op::Label:
+                case Op::Debug:
+                case Op::DebugLine:
+                case Op::DebugFile:
+                case Op::BkptLine:
+                case Op::Timestamp:
+                    break;
+                case Op::Throw:
+                    throw ScriptException{pop()};
+                case Op::GetSuper: {
+                    const Name n = name(i.a);
+                    const Value o = pop();
+                    push(m_.getSuper(o, method_->declaringClass, n));
                     break;
                 }
-                const Value b = pop();
-                const Value a = pop();
-                branchIf(compare(i.op, a, b), i);
-                break;
-            }
-            case Op::IfNlt:
-            case Op::IfNle:
-            case Op::IfNgt:
-            case Op::IfNge: {
-                if (bool r = false; numberCompare(i.op, r)) {
-                    branchIf(!r, i);
+                case Op::SetSuper: {
+                    const Value v = pop();
+                    const Name n = name(i.a);
+                    const Value o = pop();
+                    m_.setSuper(o, method_->declaringClass, n, v);
                     break;
                 }
-                const Value b = pop();
-                const Value a = pop();
-                branchIf(!compare(i.op, a, b), i);
-                break;
-            }
-            case Op::LookupSwitch: {
-                const int32_t index = m_.toInt32(pop());
-                const auto& table = code_.switchTables[i.a];
-                jump(index >= 0 && static_cast<size_t>(index) + 1 < table.size() ? table[index + 1]
-                                                                                 : table[0]);
-                break;
-            }
-            case Op::PushWith:
-            case Op::PushScope: {
-                const Value v = pop();
-                if (v.isNull())
-                    m_.throwError(ErrorType::TypeError, 1009,
-                                  "Cannot access a property or method of a null object reference.");
-                if (v.isUndefined())
-                    m_.throwError(ErrorType::TypeError, 1010,
-                                  "A term is undefined and has no properties.");
-                Object* o = v.isObject() ? v.asObject() : boxPrimitive(m_, v);
-                scopes_.push_back({o, i.op == Op::PushWith});
-                break;
-            }
-            case Op::PopScope:
-                scopes_.pop_back();
-                break;
-            case Op::NextName:
-            case Op::NextValue: {
-                const int32_t cursor = m_.toInt32(pop());
-                const Value o = pop();
-                if (!o.isObject() || cursor <= 0) {
+                case Op::Dxns:
+                    setDefaultXmlNamespace(*unit_.strings[i.a]);
+                    break;
+                case Op::DxnsLate:
+                    setDefaultXmlNamespace(namespaceUriOf(m_, pop()));
+                    break;
+                case Op::Kill:
+                    regs_[i.a] = Value();
+                    break;
+                case Op::Jump:
+                    pc = jump(i.a, pc);
+                    break;
+                case Op::IfTrue:
+                    pc = branchIf(m_.toBoolean(pop()), i, pc);
+                    break;
+                case Op::IfFalse:
+                    pc = branchIf(!m_.toBoolean(pop()), i, pc);
+                    break;
+                case Op::IfEq:
+                case Op::IfNe:
+                case Op::IfStrictEq:
+                case Op::IfStrictNe: {
+                    const Value b = pop();
+                    const Value a = pop();
+                    const bool strict = i.op == Op::IfStrictEq || i.op == Op::IfStrictNe;
+                    const bool same = strict ? m_.strictEquals(a, b) : m_.equals(a, b);
+                    pc = branchIf((i.op == Op::IfEq || i.op == Op::IfStrictEq) ? same : !same, i,
+                                  pc);
+                    break;
+                }
+                case Op::IfLt:
+                case Op::IfLe:
+                case Op::IfGt:
+                case Op::IfGe: {
+                    if (bool r = false; numberCompare(i.op, r)) {
+                        pc = branchIf(r, i, pc);
+                        break;
+                    }
+                    const Value b = pop();
+                    const Value a = pop();
+                    pc = branchIf(compare(i.op, a, b), i, pc);
+                    break;
+                }
+                case Op::IfNlt:
+                case Op::IfNle:
+                case Op::IfNgt:
+                case Op::IfNge: {
+                    if (bool r = false; numberCompare(i.op, r)) {
+                        pc = branchIf(!r, i, pc);
+                        break;
+                    }
+                    const Value b = pop();
+                    const Value a = pop();
+                    pc = branchIf(!compare(i.op, a, b), i, pc);
+                    break;
+                }
+                case Op::LookupSwitch: {
+                    const int32_t index = m_.toInt32(pop());
+                    const auto& table = code_.switchTables[i.a];
+                    pc = jump(index >= 0 && static_cast<size_t>(index) + 1 < table.size()
+                                  ? table[index + 1]
+                                  : table[0],
+                              pc);
+                    break;
+                }
+                case Op::PushWith:
+                case Op::PushScope: {
+                    const Value v = pop();
+                    if (v.isNull())
+                        m_.throwError(
+                            ErrorType::TypeError, 1009,
+                            "Cannot access a property or method of a null object reference.");
+                    if (v.isUndefined())
+                        m_.throwError(ErrorType::TypeError, 1010,
+                                      "A term is undefined and has no properties.");
+                    Object* o = v.isObject() ? v.asObject() : boxPrimitive(m_, v);
+                    scopes_.push_back({o, i.op == Op::PushWith});
+                    break;
+                }
+                case Op::PopScope:
+                    scopes_.pop_back();
+                    break;
+                case Op::NextName:
+                case Op::NextValue: {
+                    const int32_t cursor = m_.toInt32(pop());
+                    const Value o = pop();
+                    if (!o.isObject() || cursor <= 0) {
+                        push(Value());
+                        break;
+                    }
+                    push(i.op == Op::NextName
+                             ? o.asObject()->enumerableName(m_, static_cast<uint32_t>(cursor))
+                             : o.asObject()->enumerableValue(static_cast<uint32_t>(cursor)));
+                    break;
+                }
+                case Op::HasNext: {
+                    const int32_t cursor = m_.toInt32(pop());
+                    const Value o = pop();
+                    push(Value::integer(o.isObject()
+                                            ? static_cast<int32_t>(o.asObject()->nextEnumerable(
+                                                  static_cast<uint32_t>(cursor)))
+                                            : 0));
+                    break;
+                }
+                case Op::HasNext2: {
+                    Value& object = regs_[i.a];
+                    Value& index = regs_[i.b];
+                    uint32_t cursor = static_cast<uint32_t>(m_.toInt32(index));
+                    bool found = false;
+                    while (object.isObject()) {
+                        if (const uint32_t next = object.asObject()->nextEnumerable(cursor)) {
+                            index = Value::integer(static_cast<int32_t>(next));
+                            found = true;
+                            break;
+                        }
+                        object = Value::object(object.asObject()->proto());
+                        cursor = 0;
+                    }
+                    if (!found) {
+                        object = Value::null();
+                        index = Value::integer(0);
+                    }
+                    push(Value::boolean(found));
+                    break;
+                }
+                case Op::PushNull:
+                    push(Value::null());
+                    break;
+                case Op::PushUndefined:
                     push(Value());
                     break;
-                }
-                push(i.op == Op::NextName
-                         ? o.asObject()->enumerableName(m_, static_cast<uint32_t>(cursor))
-                         : o.asObject()->enumerableValue(static_cast<uint32_t>(cursor)));
-                break;
-            }
-            case Op::HasNext: {
-                const int32_t cursor = m_.toInt32(pop());
-                const Value o = pop();
-                push(Value::integer(o.isObject()
-                                        ? static_cast<int32_t>(o.asObject()->nextEnumerable(
-                                              static_cast<uint32_t>(cursor)))
-                                        : 0));
-                break;
-            }
-            case Op::HasNext2: {
-                Value& object = regs_[i.a];
-                Value& index = regs_[i.b];
-                uint32_t cursor = static_cast<uint32_t>(m_.toInt32(index));
-                bool found = false;
-                while (object.isObject()) {
-                    if (const uint32_t next = object.asObject()->nextEnumerable(cursor)) {
-                        index = Value::integer(static_cast<int32_t>(next));
-                        found = true;
-                        break;
-                    }
-                    object = Value::object(object.asObject()->proto());
-                    cursor = 0;
-                }
-                if (!found) {
-                    object = Value::null();
-                    index = Value::integer(0);
-                }
-                push(Value::boolean(found));
-                break;
-            }
-            case Op::PushNull:
-                push(Value::null());
-                break;
-            case Op::PushUndefined:
-                push(Value());
-                break;
-            case Op::PushByte:
-            case Op::PushShort:
-            case Op::PushInt:
-                push(Value::integer(static_cast<int32_t>(i.a)));
-                break;
-            case Op::PushTrue:
-                push(Value::boolean(true));
-                break;
-            case Op::PushFalse:
-                push(Value::boolean(false));
-                break;
-            case Op::PushNaN:
-                push(Value::number(std::nan("")));
-                break;
-            case Op::Pop:
-                stack_.pop_back();
-                break;
-            case Op::Dup:
-                push(stack_.back());
-                break;
-            case Op::Swap:
-                std::swap(stack_[stack_.size() - 1], stack_[stack_.size() - 2]);
-                break;
-            case Op::PushString:
-                push(Value::string(unit_.strings[i.a]));
-                break;
-            case Op::PushUInt:
-                push(Value::number(i.a));
-                break;
-            case Op::PushDouble:
-                push(Value::number(unit_.abc.pool.doubles[i.a]));
-                break;
-            case Op::PushNamespace:
-                push(m_.namespaceValue(unit_.namespaces[i.a]));
-                break;
-            case Op::Li8:
-            case Op::Li16:
-            case Op::Li32:
-            case Op::Lf32:
-            case Op::Lf64:
-                pop();
-                m_.throwError(ErrorType::RangeError, 1506, "The specified range is invalid.");
-            case Op::Si8:
-            case Op::Si16:
-            case Op::Si32:
-            case Op::Sf32:
-            case Op::Sf64:
-                drop(2);
-                m_.throwError(ErrorType::RangeError, 1506, "The specified range is invalid.");
-            case Op::NewFunction:
-                push(Value::object(m_.newFunction(unit_.methods[i.a].get(), fullScope())));
-                break;
-            case Op::Call: {
-                const auto args = top(i.a);
-                const Value receiver = stack_[stack_.size() - i.a - 1];
-                const Value f = stack_[stack_.size() - i.a - 2];
-                const Value r = m_.call(f, receiver, args);
-                drop(i.a + 2);
-                push(r);
-                break;
-            }
-            case Op::Construct: {
-                const auto args = top(i.a);
-                const Value f = stack_[stack_.size() - i.a - 1];
-                const Value r = m_.construct(f, args);
-                drop(i.a + 1);
-                push(r);
-                break;
-            }
-            case Op::CallMethod:
-                m_.notSupported("callmethod");
-                m_.throwError(ErrorType::VerifyError, 1028,
-                              "Method dispatch id " + std::to_string(i.a) + " is not available.");
-            case Op::CallStatic: {
-                const auto args = top(i.b);
-                const Value receiver = stack_[stack_.size() - i.b - 1];
-                Method* callee = unit_.methods[i.a].get();
-                const Value r = m_.invoke(callee, receiver, args, callee->savedScope());
-                drop(i.b + 1);
-                push(r);
-                break;
-            }
-            case Op::CallSuper:
-            case Op::CallSuperVoid:
-            case Op::CallProperty:
-            case Op::CallPropVoid:
-            case Op::CallPropLex:
-            case Op::ConstructProp: {
-                Value r;
-                if (!unit_.abc.pool.multinames[i.a].isRuntime()) {
-                    // The arguments stay on the stack, which the call does not touch, instead of
-                    // being copied out for each call.
-                    r = callNamed(i, stack_[stack_.size() - i.b - 1], unit_.names[i.a], top(i.b));
-                    drop(i.b + 1);
-                } else {
-                    // The run-time name lies between the object and the arguments.
-                    std::vector<Value> args(stack_.end() - i.b, stack_.end());
-                    drop(i.b);
-                    const Name n = name(i.a);
-                    r = callNamed(i, pop(), n, args);
-                }
-                if (i.op != Op::CallPropVoid && i.op != Op::CallSuperVoid) push(std::move(r));
-                break;
-            }
-            case Op::ReturnVoid:
-                return m_.coerce(
-                    Value(), m_.resolveType(&unit_, unit_.abc.methods[method_->index].returnType));
-            case Op::ReturnValue:
-                return m_.coerce(
-                    pop(), m_.resolveType(&unit_, unit_.abc.methods[method_->index].returnType));
-            case Op::ConstructSuper: {
-                const auto args = top(i.a);
-                const Value& o = stack_[stack_.size() - i.a - 1];
-                ClassObject* base =
-                    method_->declaringClass ? method_->declaringClass->base : nullptr;
-                if (!base)
-                    m_.throwError(ErrorType::VerifyError, 1035,
-                                  "Illegal super expression found in method.");
-                if (base->instanceInit) m_.invoke(base->instanceInit, o, args, base->scope);
-                drop(i.a + 1);
-                break;
-            }
-            case Op::Sxi1:
-                push(Value::integer((m_.toInt32(pop()) & 1) ? -1 : 0));
-                break;
-            case Op::Sxi8:
-                push(Value::integer(static_cast<int8_t>(m_.toInt32(pop()) & 0xFF)));
-                break;
-            case Op::Sxi16:
-                push(Value::integer(static_cast<int16_t>(m_.toInt32(pop()) & 0xFFFF)));
-                break;
-            case Op::ApplyType: {
-                const auto args = top(i.a);
-                const Value factory = stack_[stack_.size() - i.a - 1];
-                ClassObject* cls = m_.applyType(factory, args);
-                drop(i.a + 1);
-                push(Value::object(cls));
-                break;
-            }
-            case Op::NewObject: {
-                Object* o = m_.newObject();
-                const size_t base = stack_.size() - 2 * i.a;
-                for (uint32_t k = 0; k < i.a; ++k)
-                    o->dynamic().set(m_.names().atom(*m_.toString(stack_[base + 2 * k])),
-                                     stack_[base + 2 * k + 1]);
-                drop(2 * i.a);
-                push(Value::object(o));
-                break;
-            }
-            case Op::NewArray: {
-                std::vector<Value> items(stack_.end() - i.a, stack_.end());
-                drop(i.a);
-                push(Value::object(m_.newArray(std::move(items))));
-                break;
-            }
-            case Op::NewActivation:
-                push(Value::object(makeScopeObject(activationTraits())));
-                break;
-            case Op::NewClass: {
-                const Value base = pop();
-                push(Value::object(m_.newClass(unit_, i.a, base, fullScope())));
-                break;
-            }
-            case Op::GetDescendants: {
-                const Name n = name(i.a);
-                const Value o = pop();
-                push(xmlDescendants(m_, o, n));
-                break;
-            }
-            case Op::NewCatch:
-                push(Value::object(makeScopeObject(catchTraits(i.a))));
-                break;
-            case Op::FindPropStrict:
-            case Op::FindProperty: {
-                const Name n = name(i.a);
-                const Binding* binding = nullptr;
-                Object* found = findInScopes(i, n, binding);
-                if (!found && i.op == Op::FindPropStrict) m_.noteUndefinedLibraryName(n);
-                if (!found && i.op == Op::FindPropStrict)
-                    m_.throwError(
-                        ErrorType::ReferenceError, 1065,
-                        "Variable " + toUtf8(m_.names().text(n.name)) + " is not defined.");
-                if (!found)
-                    found = !saved_.empty() ? saved_.front().object : scopes_.front().object;
-                push(Value::object(found));
-                break;
-            }
-            case Op::FindDef: {
-                Object* found = m_.findDefinition(m_.multiname(unit_, i.a));
-                if (!found)
-                    m_.throwError(ErrorType::ReferenceError, 1065, "Variable is not defined.");
-                push(Value::object(found));
-                break;
-            }
-            case Op::GetLex: {
-                const Name& n = unit_.names[i.a];
-                const Binding* binding = nullptr;
-                Object* found = findInScopes(i, n, binding);
-                if (!found) m_.noteUndefinedLibraryName(n);
-                if (!found)
-                    m_.throwError(
-                        ErrorType::ReferenceError, 1065,
-                        "Variable " + toUtf8(m_.names().text(n.name)) + " is not defined.");
-                push(binding ? m_.getBinding(Value::object(found), found, *binding, n)
-                             : m_.getProperty(Value::object(found), n));
-                break;
-            }
-            case Op::SetProperty:
-            case Op::InitProperty: {
-                if (Object* indexed = indexedObject(i, 1);
-                    indexed &&
-                    indexed->setIndex(m_, static_cast<uint32_t>(stack_[stack_.size() - 2].asInt()),
-                                      stack_.back())) {
-                    drop(3);
+                case Op::PushByte:
+                case Op::PushShort:
+                case Op::PushInt:
+                    push(Value::integer(static_cast<int32_t>(i.a)));
                     break;
-                }
-                if (const Binding* b = staticBinding(i, stack_[stack_.size() - 2])) {
-                    const Value& o = stack_[stack_.size() - 2];
-                    m_.setBinding(o, o.asObject(), *b, unit_.names[i.a], stack_.back(),
-                                  i.op == Op::InitProperty);
-                    drop(2);
+                case Op::PushTrue:
+                    push(Value::boolean(true));
                     break;
-                }
-                const Value v = pop();
-                const Name n = name(i.a);
-                const Value o = pop();
-                m_.setProperty(o, n, v, i.op == Op::InitProperty);
-                break;
-            }
-            case Op::GetLocal:
-            case Op::GetLocal0:
-            case Op::GetLocal1:
-            case Op::GetLocal2:
-            case Op::GetLocal3:
-                push(regs_[i.a]);
-                break;
-            case Op::SetLocal:
-            case Op::SetLocal0:
-            case Op::SetLocal1:
-            case Op::SetLocal2:
-            case Op::SetLocal3:
-                regs_[i.a] = pop();
-                break;
-            case Op::GetGlobalScope:
-                push(Value::object(!saved_.empty() ? saved_.front().object
-                                                   : scopes_.front().object));
-                break;
-            case Op::GetScopeObject:
-                push(Value::object(scopes_[i.a].object));
-                break;
-            case Op::GetOuterScope:
-                if (i.a >= saved_.size())
-                    m_.throwError(ErrorType::VerifyError, 1019,
-                                  "Getouterscope " + std::to_string(i.a) + " is out of bounds.");
-                push(Value::object(saved_[i.a].object));
-                break;
-            case Op::GetProperty: {
-                if (const Binding* b = staticBinding(i, stack_.back())) {
-                    Value& top = stack_.back();
-                    top = m_.getBinding(top, top.asObject(), *b, unit_.names[i.a]);
+                case Op::PushFalse:
+                    push(Value::boolean(false));
                     break;
-                }
-                if (Object* indexed = indexedObject(i, 0)) {
-                    Value out;
-                    if (indexed->getIndex(m_, static_cast<uint32_t>(stack_.back().asInt()), out)) {
-                        drop(2);
-                        push(std::move(out));
-                        break;
-                    }
-                }
-                const Name n = name(i.a);
-                const Value o = pop();
-                push(m_.getProperty(o, n));
-                break;
-            }
-            case Op::DeleteProperty: {
-                const Name n = name(i.a);
-                const Value o = pop();
-                push(Value::boolean(m_.deleteProperty(o, n)));
-                break;
-            }
-            case Op::GetSlot: {
-                Object* o = objectOrThrow(pop());
-                slotInfo(o, i.a);
-                push(o->slotValues()[i.a - 1]);
-                break;
-            }
-            case Op::SetSlot: {
-                const Value v = pop();
-                Object* o = objectOrThrow(pop());
-                const auto* info = slotInfo(o, i.a);
-                o->slotValues()[i.a - 1] = m_.coerce(v, m_.resolveType(info->type));
-                break;
-            }
-            case Op::GetGlobalSlot:
-            case Op::SetGlobalSlot: {
-                Object* global = !saved_.empty() ? saved_.front().object : scopes_.front().object;
-                const auto* info = slotInfo(global, i.a);
-                if (i.op == Op::GetGlobalSlot)
-                    push(global->slotValues()[i.a - 1]);
-                else
-                    global->slotValues()[i.a - 1] = m_.coerce(pop(), m_.resolveType(info->type));
-                break;
-            }
-            case Op::ConvertS:
-                push(Value::string(m_.toString(pop())));
-                break;
-            case Op::EscXElem: {
-                const Value v = pop();
-                if (XmlObject* x = asXml(v))
-                    push(Value::string(xmlLibrary(m_).toXmlString(x)));
-                else if (XmlListObject* l = asXmlList(v))
-                    push(Value::string(xmlLibrary(m_).toXmlString(l)));
-                else
-                    push(Value::string(escapeXml(*m_.toString(v), false)));
-                break;
-            }
-            case Op::EscXAttr:
-                push(Value::string(escapeXml(*m_.toString(pop()), true)));
-                break;
-            case Op::ConvertI:
-            case Op::CoerceI:
-                if (!stack_.back().isInt()) push(Value::integer(m_.toInt32(pop())));
-                break;
-            case Op::ConvertU:
-            case Op::CoerceU:
-                push(Value::number(m_.toUint32(pop())));
-                break;
-            case Op::ConvertD:
-            case Op::CoerceD:
-                // Integral Numbers are kept as ints: a number is already what this makes.
-                if (!stack_.back().isNumber()) push(Value::number(m_.toNumber(pop())));
-                break;
-            case Op::ConvertB:
-            case Op::CoerceB:
-                push(Value::boolean(m_.toBoolean(pop())));
-                break;
-            case Op::ConvertO:
-                objectOrThrowForConvert(stack_.back());
-                break;
-            case Op::CheckFilter:
-                if (asXml(stack_.back()) || asXmlList(stack_.back())) break;
-                m_.throwError(ErrorType::TypeError, 1123,
-                              "Filter operator not supported on type " +
-                                  toUtf8(m_.className(stack_.back())) + ".");
-            case Op::Coerce: {
-                ClassObject* type = m_.resolveType(&unit_, i.a);
-                Value& v = stack_.back();
-                // An instance of exactly that (not built-in) class stays as it is, uncopied.
-                if (v.isObject() && type && type->builtin == BuiltinType::None &&
-                    v.asObject()->cls() == type)
+                case Op::PushNaN:
+                    push(Value::number(std::nan("")));
                     break;
-                v = m_.coerce(Value(v), type);
-                break;
-            }
-            case Op::CoerceA:
-                break;
-            case Op::CoerceS: {
-                const Value v = pop();
-                push(v.isNullish() ? Value::null() : Value::string(m_.toString(v)));
-                break;
-            }
-            case Op::CoerceO: {
-                if (stack_.back().isUndefined()) stack_.back() = Value::null();
-                break;
-            }
-            case Op::AsType: {
-                const Value v = pop();
-                push(m_.isType(v, m_.resolveType(&unit_, i.a)) ? v : Value::null());
-                break;
-            }
-            case Op::AsTypeLate:
-            case Op::IsTypeLate: {
-                const Value type = pop();
-                const Value v = pop();
-                auto* cls = type.isObject() ? dynamic_cast<ClassObject*>(type.asObject()) : nullptr;
-                if (!cls)
-                    m_.throwError(ErrorType::TypeError, 1041,
-                                  "The right-hand side of operator must be a class.");
-                const bool is = m_.isType(v, cls);
-                push(i.op == Op::IsTypeLate ? Value::boolean(is) : is ? v : Value::null());
-                break;
-            }
-            case Op::IsType: {
-                const Value v = pop();
-                push(Value::boolean(m_.isType(v, m_.resolveType(&unit_, i.a))));
-                break;
-            }
-            case Op::Negate: {
-                const Value v = pop();
-                push(v.isInt() && v.asInt() != 0 && v.asInt() != INT32_MIN
-                         ? Value::integer(-v.asInt())
-                         : Value::number(-m_.toNumber(v)));
-                break;
-            }
-            case Op::Increment: {
-                const Value v = pop();
-                push(v.isInt() && v.asInt() != INT32_MAX ? Value::integer(v.asInt() + 1)
-                                                         : Value::number(m_.toNumber(v) + 1));
-                break;
-            }
-            case Op::Decrement: {
-                const Value v = pop();
-                push(v.isInt() && v.asInt() != INT32_MIN ? Value::integer(v.asInt() - 1)
-                                                         : Value::number(m_.toNumber(v) - 1));
-                break;
-            }
-            case Op::IncLocal:
-                regs_[i.a] = Value::number(m_.toNumber(regs_[i.a]) + 1);
-                break;
-            case Op::DecLocal:
-                regs_[i.a] = Value::number(m_.toNumber(regs_[i.a]) - 1);
-                break;
-            case Op::IncLocalI:
-                if (Value& r = regs_[i.a]; r.isInt()) {
-                    r = Value::integer(static_cast<int32_t>(static_cast<uint32_t>(r.asInt()) + 1u));
-                    break;
-                }
-                regs_[i.a] = Value::integer(
-                    static_cast<int32_t>(static_cast<uint32_t>(m_.toInt32(regs_[i.a])) + 1u));
-                break;
-            case Op::DecLocalI:
-                regs_[i.a] = Value::integer(
-                    static_cast<int32_t>(static_cast<uint32_t>(m_.toInt32(regs_[i.a])) - 1u));
-                break;
-            case Op::TypeOf:
-                push(Value::string(m_.typeOf(pop())));
-                break;
-            case Op::Not:
-                push(Value::boolean(!m_.toBoolean(pop())));
-                break;
-            case Op::BitNot:
-                push(Value::integer(~m_.toInt32(pop())));
-                break;
-            case Op::Add: {
-                if (stack_.back().isInt() && stack_[stack_.size() - 2].isInt()) {
-                    const int64_t b = stack_.back().asInt();
+                case Op::Pop:
                     stack_.pop_back();
-                    stack_.back() = fromWide(stack_.back().asInt() + b);
+                    break;
+                case Op::Dup:
+                    push(stack_.back());
+                    break;
+                case Op::Swap:
+                    std::swap(stack_[stack_.size() - 1], stack_[stack_.size() - 2]);
+                    break;
+                case Op::PushString:
+                    push(Value::string(unit_.strings[i.a]));
+                    break;
+                case Op::PushUInt:
+                    push(Value::number(i.a));
+                    break;
+                case Op::PushDouble:
+                    push(Value::number(unit_.abc.pool.doubles[i.a]));
+                    break;
+                case Op::PushNamespace:
+                    push(m_.namespaceValue(unit_.namespaces[i.a]));
+                    break;
+                case Op::Li8:
+                case Op::Li16:
+                case Op::Li32:
+                case Op::Lf32:
+                case Op::Lf64:
+                    pop();
+                    m_.throwError(ErrorType::RangeError, 1506, "The specified range is invalid.");
+                case Op::Si8:
+                case Op::Si16:
+                case Op::Si32:
+                case Op::Sf32:
+                case Op::Sf64:
+                    drop(2);
+                    m_.throwError(ErrorType::RangeError, 1506, "The specified range is invalid.");
+                case Op::NewFunction:
+                    push(Value::object(m_.newFunction(unit_.methods[i.a].get(), fullScope())));
+                    break;
+                case Op::Call: {
+                    const auto args = top(i.a);
+                    const Value receiver = stack_[stack_.size() - i.a - 1];
+                    const Value f = stack_[stack_.size() - i.a - 2];
+                    const Value r = m_.call(f, receiver, args);
+                    drop(i.a + 2);
+                    push(r);
                     break;
                 }
-                if (numberArithmetic(std::plus<double>())) break;
-                const Value b = pop();
-                const Value a = pop();
-                push(m_.add(a, b));
-                break;
-            }
-            case Op::Subtract:
-            case Op::Multiply:
-            case Op::Divide:
-            case Op::Modulo: {
-                const auto apply = [op = i.op](double x, double y) {
-                    switch (op) {
-                        case Op::Subtract:
-                            return x - y;
-                        case Op::Multiply:
-                            return x * y;
-                        case Op::Divide:
-                            return x / y;
-                        default:
-                            return std::fmod(x, y);
-                    }
-                };
-                if (intArithmetic(i.op) || numberArithmetic(apply)) break;
-                const Value b = pop();
-                const Value a = pop();
-                push(Value::number(apply(m_.toNumber(a), m_.toNumber(b))));
-                break;
-            }
-            case Op::LShift:
-            case Op::RShift:
-            case Op::URShift:
-            case Op::BitAnd:
-            case Op::BitOr:
-            case Op::BitXor: {
-                const Value b = pop();
-                const Value a = pop();
-                const int32_t x = m_.toInt32(a);
-                switch (i.op) {
-                    case Op::LShift:
-                        push(Value::integer(static_cast<int32_t>(static_cast<uint32_t>(x)
-                                                                 << (m_.toUint32(b) & 31))));
-                        break;
-                    case Op::RShift:
-                        push(Value::integer(x >> (m_.toUint32(b) & 31)));
-                        break;
-                    case Op::URShift:
-                        push(Value::number(static_cast<uint32_t>(x) >> (m_.toUint32(b) & 31)));
-                        break;
-                    case Op::BitAnd:
-                        push(Value::integer(x & m_.toInt32(b)));
-                        break;
-                    case Op::BitOr:
-                        push(Value::integer(x | m_.toInt32(b)));
-                        break;
-                    default:
-                        push(Value::integer(x ^ m_.toInt32(b)));
-                        break;
+                case Op::Construct: {
+                    const auto args = top(i.a);
+                    const Value f = stack_[stack_.size() - i.a - 1];
+                    const Value r = m_.construct(f, args);
+                    drop(i.a + 1);
+                    push(r);
+                    break;
                 }
-                break;
-            }
-            case Op::Equals:
-            case Op::StrictEquals: {
-                const Value b = pop();
-                const Value a = pop();
-                push(Value::boolean(i.op == Op::Equals ? m_.equals(a, b) : m_.strictEquals(a, b)));
-                break;
-            }
-            case Op::LessThan:
-            case Op::LessEquals:
-            case Op::GreaterThan:
-            case Op::GreaterEquals: {
-                const Value b = pop();
-                const Value a = pop();
-                const Op branch = i.op == Op::LessThan      ? Op::IfLt
-                                  : i.op == Op::LessEquals  ? Op::IfLe
-                                  : i.op == Op::GreaterThan ? Op::IfGt
-                                                            : Op::IfGe;
-                push(Value::boolean(compare(branch, a, b)));
-                break;
-            }
-            case Op::InstanceOf: {
-                const Value type = pop();
-                const Value v = pop();
-                push(Value::boolean(instanceOf(m_, v, type)));
-                break;
-            }
-            case Op::In: {
-                const Value o = pop();
-                const Value n = pop();
-                Name property = Name::publicName(0);
-                runtimeLocalName(property, n);
-                push(Value::boolean(m_.hasProperty(o, property)));
-                break;
-            }
-            case Op::IncrementI:
-                push(Value::integer(
-                    static_cast<int32_t>(static_cast<uint32_t>(m_.toInt32(pop())) + 1u)));
-                break;
-            case Op::DecrementI:
-                push(Value::integer(
-                    static_cast<int32_t>(static_cast<uint32_t>(m_.toInt32(pop())) - 1u)));
-                break;
-            case Op::NegateI:
-                push(Value::integer(
-                    static_cast<int32_t>(0u - static_cast<uint32_t>(m_.toInt32(pop())))));
-                break;
-            case Op::AddI:
-            case Op::SubtractI:
-            case Op::MultiplyI: {
-                const auto apply = [op = i.op](uint32_t a, uint32_t b) {
-                    return op == Op::AddI ? a + b : op == Op::SubtractI ? a - b : a * b;
-                };
-                if (wrappingIntArithmetic(apply)) break;
-                const auto b = static_cast<uint32_t>(m_.toInt32(pop()));
-                const auto a = static_cast<uint32_t>(m_.toInt32(pop()));
-                push(Value::integer(static_cast<int32_t>(apply(a, b))));
-                break;
+                case Op::CallMethod:
+                    m_.notSupported("callmethod");
+                    m_.throwError(
+                        ErrorType::VerifyError, 1028,
+                        "Method dispatch id " + std::to_string(i.a) + " is not available.");
+                case Op::CallStatic: {
+                    const auto args = top(i.b);
+                    const Value receiver = stack_[stack_.size() - i.b - 1];
+                    Method* callee = unit_.methods[i.a].get();
+                    const Value r = m_.invoke(callee, receiver, args, callee->savedScope());
+                    drop(i.b + 1);
+                    push(r);
+                    break;
+                }
+                case Op::CallSuper:
+                case Op::CallSuperVoid:
+                case Op::CallProperty:
+                case Op::CallPropVoid:
+                case Op::CallPropLex:
+                case Op::ConstructProp: {
+                    Value r;
+                    if (!unit_.abc.pool.multinames[i.a].isRuntime()) {
+                        // The arguments stay on the stack, which the call does not touch, instead
+                        // of being copied out for each call.
+                        r = callNamed(i, stack_[stack_.size() - i.b - 1], unit_.names[i.a],
+                                      top(i.b));
+                        drop(i.b + 1);
+                    } else {
+                        // The run-time name lies between the object and the arguments.
+                        std::vector<Value> args(stack_.end() - i.b, stack_.end());
+                        drop(i.b);
+                        const Name n = name(i.a);
+                        r = callNamed(i, pop(), n, args);
+                    }
+                    if (i.op != Op::CallPropVoid && i.op != Op::CallSuperVoid) push(std::move(r));
+                    break;
+                }
+                case Op::ReturnVoid:
+                    return m_.coerce(
+                        Value(),
+                        m_.resolveType(&unit_, unit_.abc.methods[method_->index].returnType));
+                case Op::ReturnValue:
+                    return m_.coerce(
+                        pop(),
+                        m_.resolveType(&unit_, unit_.abc.methods[method_->index].returnType));
+                case Op::ConstructSuper: {
+                    const auto args = top(i.a);
+                    const Value& o = stack_[stack_.size() - i.a - 1];
+                    ClassObject* base =
+                        method_->declaringClass ? method_->declaringClass->base : nullptr;
+                    if (!base)
+                        m_.throwError(ErrorType::VerifyError, 1035,
+                                      "Illegal super expression found in method.");
+                    if (base->instanceInit) m_.invoke(base->instanceInit, o, args, base->scope);
+                    drop(i.a + 1);
+                    break;
+                }
+                case Op::Sxi1:
+                    push(Value::integer((m_.toInt32(pop()) & 1) ? -1 : 0));
+                    break;
+                case Op::Sxi8:
+                    push(Value::integer(static_cast<int8_t>(m_.toInt32(pop()) & 0xFF)));
+                    break;
+                case Op::Sxi16:
+                    push(Value::integer(static_cast<int16_t>(m_.toInt32(pop()) & 0xFFFF)));
+                    break;
+                case Op::ApplyType: {
+                    const auto args = top(i.a);
+                    const Value factory = stack_[stack_.size() - i.a - 1];
+                    ClassObject* cls = m_.applyType(factory, args);
+                    drop(i.a + 1);
+                    push(Value::object(cls));
+                    break;
+                }
+                case Op::NewObject: {
+                    Object* o = m_.newObject();
+                    const size_t base = stack_.size() - 2 * i.a;
+                    for (uint32_t k = 0; k < i.a; ++k)
+                        o->dynamic().set(m_.names().atom(*m_.toString(stack_[base + 2 * k])),
+                                         stack_[base + 2 * k + 1]);
+                    drop(2 * i.a);
+                    push(Value::object(o));
+                    break;
+                }
+                case Op::NewArray: {
+                    std::vector<Value> items(stack_.end() - i.a, stack_.end());
+                    drop(i.a);
+                    push(Value::object(m_.newArray(std::move(items))));
+                    break;
+                }
+                case Op::NewActivation:
+                    push(Value::object(makeScopeObject(activationTraits())));
+                    break;
+                case Op::NewClass: {
+                    const Value base = pop();
+                    push(Value::object(m_.newClass(unit_, i.a, base, fullScope())));
+                    break;
+                }
+                case Op::GetDescendants: {
+                    const Name n = name(i.a);
+                    const Value o = pop();
+                    push(xmlDescendants(m_, o, n));
+                    break;
+                }
+                case Op::NewCatch:
+                    push(Value::object(makeScopeObject(catchTraits(i.a))));
+                    break;
+                case Op::FindPropStrict:
+                case Op::FindProperty: {
+                    const Name n = name(i.a);
+                    const Binding* binding = nullptr;
+                    Object* found = findInScopes(i, n, binding);
+                    if (!found && i.op == Op::FindPropStrict) m_.noteUndefinedLibraryName(n);
+                    if (!found && i.op == Op::FindPropStrict)
+                        m_.throwError(
+                            ErrorType::ReferenceError, 1065,
+                            "Variable " + toUtf8(m_.names().text(n.name)) + " is not defined.");
+                    if (!found)
+                        found = !saved_.empty() ? saved_.front().object : scopes_.front().object;
+                    push(Value::object(found));
+                    break;
+                }
+                case Op::FindDef: {
+                    Object* found = m_.findDefinition(m_.multiname(unit_, i.a));
+                    if (!found)
+                        m_.throwError(ErrorType::ReferenceError, 1065, "Variable is not defined.");
+                    push(Value::object(found));
+                    break;
+                }
+                case Op::GetLex: {
+                    const Name& n = unit_.names[i.a];
+                    const Binding* binding = nullptr;
+                    Object* found = findInScopes(i, n, binding);
+                    if (!found) m_.noteUndefinedLibraryName(n);
+                    if (!found)
+                        m_.throwError(
+                            ErrorType::ReferenceError, 1065,
+                            "Variable " + toUtf8(m_.names().text(n.name)) + " is not defined.");
+                    push(binding ? m_.getBinding(Value::object(found), found, *binding, n)
+                                 : m_.getProperty(Value::object(found), n));
+                    break;
+                }
+                case Op::SetProperty:
+                case Op::InitProperty: {
+                    if (Object* indexed = indexedObject(i, 1);
+                        indexed && indexed->setIndex(
+                                       m_, static_cast<uint32_t>(stack_[stack_.size() - 2].asInt()),
+                                       stack_.back())) {
+                        drop(3);
+                        break;
+                    }
+                    if (const Binding* b = staticBinding(i, stack_[stack_.size() - 2])) {
+                        const Value& o = stack_[stack_.size() - 2];
+                        m_.setBinding(o, o.asObject(), *b, unit_.names[i.a], stack_.back(),
+                                      i.op == Op::InitProperty);
+                        drop(2);
+                        break;
+                    }
+                    const Value v = pop();
+                    const Name n = name(i.a);
+                    const Value o = pop();
+                    m_.setProperty(o, n, v, i.op == Op::InitProperty);
+                    break;
+                }
+                case Op::GetLocal:
+                case Op::GetLocal0:
+                case Op::GetLocal1:
+                case Op::GetLocal2:
+                case Op::GetLocal3:
+                    push(regs_[i.a]);
+                    break;
+                case Op::SetLocal:
+                case Op::SetLocal0:
+                case Op::SetLocal1:
+                case Op::SetLocal2:
+                case Op::SetLocal3:
+                    regs_[i.a] = pop();
+                    break;
+                case Op::GetGlobalScope:
+                    push(Value::object(!saved_.empty() ? saved_.front().object
+                                                       : scopes_.front().object));
+                    break;
+                case Op::GetScopeObject:
+                    push(Value::object(scopes_[i.a].object));
+                    break;
+                case Op::GetOuterScope:
+                    if (i.a >= saved_.size())
+                        m_.throwError(
+                            ErrorType::VerifyError, 1019,
+                            "Getouterscope " + std::to_string(i.a) + " is out of bounds.");
+                    push(Value::object(saved_[i.a].object));
+                    break;
+                case Op::GetProperty: {
+                    if (const Binding* b = staticBinding(i, stack_.back())) {
+                        Value& top = stack_.back();
+                        top = m_.getBinding(top, top.asObject(), *b, unit_.names[i.a]);
+                        break;
+                    }
+                    if (Object* indexed = indexedObject(i, 0)) {
+                        Value out;
+                        if (indexed->getIndex(m_, static_cast<uint32_t>(stack_.back().asInt()),
+                                              out)) {
+                            drop(2);
+                            push(std::move(out));
+                            break;
+                        }
+                    }
+                    const Name n = name(i.a);
+                    const Value o = pop();
+                    push(m_.getProperty(o, n));
+                    break;
+                }
+                case Op::DeleteProperty: {
+                    const Name n = name(i.a);
+                    const Value o = pop();
+                    push(Value::boolean(m_.deleteProperty(o, n)));
+                    break;
+                }
+                case Op::GetSlot: {
+                    Object* o = objectOrThrow(pop());
+                    slotInfo(o, i.a);
+                    push(o->slotValues()[i.a - 1]);
+                    break;
+                }
+                case Op::SetSlot: {
+                    const Value v = pop();
+                    Object* o = objectOrThrow(pop());
+                    const auto* info = slotInfo(o, i.a);
+                    o->slotValues()[i.a - 1] = m_.coerce(v, m_.resolveType(info->type));
+                    break;
+                }
+                case Op::GetGlobalSlot:
+                case Op::SetGlobalSlot: {
+                    Object* global =
+                        !saved_.empty() ? saved_.front().object : scopes_.front().object;
+                    const auto* info = slotInfo(global, i.a);
+                    if (i.op == Op::GetGlobalSlot)
+                        push(global->slotValues()[i.a - 1]);
+                    else
+                        global->slotValues()[i.a - 1] =
+                            m_.coerce(pop(), m_.resolveType(info->type));
+                    break;
+                }
+                case Op::ConvertS:
+                    push(Value::string(m_.toString(pop())));
+                    break;
+                case Op::EscXElem: {
+                    const Value v = pop();
+                    if (XmlObject* x = asXml(v))
+                        push(Value::string(xmlLibrary(m_).toXmlString(x)));
+                    else if (XmlListObject* l = asXmlList(v))
+                        push(Value::string(xmlLibrary(m_).toXmlString(l)));
+                    else
+                        push(Value::string(escapeXml(*m_.toString(v), false)));
+                    break;
+                }
+                case Op::EscXAttr:
+                    push(Value::string(escapeXml(*m_.toString(pop()), true)));
+                    break;
+                case Op::ConvertI:
+                case Op::CoerceI:
+                    if (!stack_.back().isInt()) push(Value::integer(m_.toInt32(pop())));
+                    break;
+                case Op::ConvertU:
+                case Op::CoerceU:
+                    push(Value::number(m_.toUint32(pop())));
+                    break;
+                case Op::ConvertD:
+                case Op::CoerceD:
+                    // Integral Numbers are kept as ints: a number is already what this makes.
+                    if (!stack_.back().isNumber()) push(Value::number(m_.toNumber(pop())));
+                    break;
+                case Op::ConvertB:
+                case Op::CoerceB:
+                    push(Value::boolean(m_.toBoolean(pop())));
+                    break;
+                case Op::ConvertO:
+                    objectOrThrowForConvert(stack_.back());
+                    break;
+                case Op::CheckFilter:
+                    if (asXml(stack_.back()) || asXmlList(stack_.back())) break;
+                    m_.throwError(ErrorType::TypeError, 1123,
+                                  "Filter operator not supported on type " +
+                                      toUtf8(m_.className(stack_.back())) + ".");
+                case Op::Coerce: {
+                    ClassObject* type = m_.resolveType(&unit_, i.a);
+                    Value& v = stack_.back();
+                    // An instance of exactly that (not built-in) class stays as it is, uncopied.
+                    if (v.isObject() && type && type->builtin == BuiltinType::None &&
+                        v.asObject()->cls() == type)
+                        break;
+                    v = m_.coerce(Value(v), type);
+                    break;
+                }
+                case Op::CoerceA:
+                    break;
+                case Op::CoerceS: {
+                    const Value v = pop();
+                    push(v.isNullish() ? Value::null() : Value::string(m_.toString(v)));
+                    break;
+                }
+                case Op::CoerceO: {
+                    if (stack_.back().isUndefined()) stack_.back() = Value::null();
+                    break;
+                }
+                case Op::AsType: {
+                    const Value v = pop();
+                    push(m_.isType(v, m_.resolveType(&unit_, i.a)) ? v : Value::null());
+                    break;
+                }
+                case Op::AsTypeLate:
+                case Op::IsTypeLate: {
+                    const Value type = pop();
+                    const Value v = pop();
+                    auto* cls =
+                        type.isObject() ? dynamic_cast<ClassObject*>(type.asObject()) : nullptr;
+                    if (!cls)
+                        m_.throwError(ErrorType::TypeError, 1041,
+                                      "The right-hand side of operator must be a class.");
+                    const bool is = m_.isType(v, cls);
+                    push(i.op == Op::IsTypeLate ? Value::boolean(is) : is ? v : Value::null());
+                    break;
+                }
+                case Op::IsType: {
+                    const Value v = pop();
+                    push(Value::boolean(m_.isType(v, m_.resolveType(&unit_, i.a))));
+                    break;
+                }
+                case Op::Negate: {
+                    const Value v = pop();
+                    push(v.isInt() && v.asInt() != 0 && v.asInt() != INT32_MIN
+                             ? Value::integer(-v.asInt())
+                             : Value::number(-m_.toNumber(v)));
+                    break;
+                }
+                case Op::Increment: {
+                    const Value v = pop();
+                    push(v.isInt() && v.asInt() != INT32_MAX ? Value::integer(v.asInt() + 1)
+                                                             : Value::number(m_.toNumber(v) + 1));
+                    break;
+                }
+                case Op::Decrement: {
+                    const Value v = pop();
+                    push(v.isInt() && v.asInt() != INT32_MIN ? Value::integer(v.asInt() - 1)
+                                                             : Value::number(m_.toNumber(v) - 1));
+                    break;
+                }
+                case Op::IncLocal:
+                    regs_[i.a] = Value::number(m_.toNumber(regs_[i.a]) + 1);
+                    break;
+                case Op::DecLocal:
+                    regs_[i.a] = Value::number(m_.toNumber(regs_[i.a]) - 1);
+                    break;
+                case Op::IncLocalI:
+                    if (Value& r = regs_[i.a]; r.isInt()) {
+                        r = Value::integer(
+                            static_cast<int32_t>(static_cast<uint32_t>(r.asInt()) + 1u));
+                        break;
+                    }
+                    regs_[i.a] = Value::integer(
+                        static_cast<int32_t>(static_cast<uint32_t>(m_.toInt32(regs_[i.a])) + 1u));
+                    break;
+                case Op::DecLocalI:
+                    regs_[i.a] = Value::integer(
+                        static_cast<int32_t>(static_cast<uint32_t>(m_.toInt32(regs_[i.a])) - 1u));
+                    break;
+                case Op::TypeOf:
+                    push(Value::string(m_.typeOf(pop())));
+                    break;
+                case Op::Not:
+                    push(Value::boolean(!m_.toBoolean(pop())));
+                    break;
+                case Op::BitNot:
+                    push(Value::integer(~m_.toInt32(pop())));
+                    break;
+                case Op::Add: {
+                    if (stack_.back().isInt() && stack_[stack_.size() - 2].isInt()) {
+                        const int64_t b = stack_.back().asInt();
+                        stack_.pop_back();
+                        stack_.back() = fromWide(stack_.back().asInt() + b);
+                        break;
+                    }
+                    if (numberArithmetic(std::plus<double>())) break;
+                    const Value b = pop();
+                    const Value a = pop();
+                    push(m_.add(a, b));
+                    break;
+                }
+                case Op::Subtract:
+                case Op::Multiply:
+                case Op::Divide:
+                case Op::Modulo: {
+                    const auto apply = [op = i.op](double x, double y) {
+                        switch (op) {
+                            case Op::Subtract:
+                                return x - y;
+                            case Op::Multiply:
+                                return x * y;
+                            case Op::Divide:
+                                return x / y;
+                            default:
+                                return std::fmod(x, y);
+                        }
+                    };
+                    if (intArithmetic(i.op) || numberArithmetic(apply)) break;
+                    const Value b = pop();
+                    const Value a = pop();
+                    push(Value::number(apply(m_.toNumber(a), m_.toNumber(b))));
+                    break;
+                }
+                case Op::LShift:
+                case Op::RShift:
+                case Op::URShift:
+                case Op::BitAnd:
+                case Op::BitOr:
+                case Op::BitXor: {
+                    const Value b = pop();
+                    const Value a = pop();
+                    const int32_t x = m_.toInt32(a);
+                    switch (i.op) {
+                        case Op::LShift:
+                            push(Value::integer(static_cast<int32_t>(static_cast<uint32_t>(x)
+                                                                     << (m_.toUint32(b) & 31))));
+                            break;
+                        case Op::RShift:
+                            push(Value::integer(x >> (m_.toUint32(b) & 31)));
+                            break;
+                        case Op::URShift:
+                            push(Value::number(static_cast<uint32_t>(x) >> (m_.toUint32(b) & 31)));
+                            break;
+                        case Op::BitAnd:
+                            push(Value::integer(x & m_.toInt32(b)));
+                            break;
+                        case Op::BitOr:
+                            push(Value::integer(x | m_.toInt32(b)));
+                            break;
+                        default:
+                            push(Value::integer(x ^ m_.toInt32(b)));
+                            break;
+                    }
+                    break;
+                }
+                case Op::Equals:
+                case Op::StrictEquals: {
+                    const Value b = pop();
+                    const Value a = pop();
+                    push(Value::boolean(i.op == Op::Equals ? m_.equals(a, b)
+                                                           : m_.strictEquals(a, b)));
+                    break;
+                }
+                case Op::LessThan:
+                case Op::LessEquals:
+                case Op::GreaterThan:
+                case Op::GreaterEquals: {
+                    const Value b = pop();
+                    const Value a = pop();
+                    const Op branch = i.op == Op::LessThan      ? Op::IfLt
+                                      : i.op == Op::LessEquals  ? Op::IfLe
+                                      : i.op == Op::GreaterThan ? Op::IfGt
+                                                                : Op::IfGe;
+                    push(Value::boolean(compare(branch, a, b)));
+                    break;
+                }
+                case Op::InstanceOf: {
+                    const Value type = pop();
+                    const Value v = pop();
+                    push(Value::boolean(instanceOf(m_, v, type)));
+                    break;
+                }
+                case Op::In: {
+                    const Value o = pop();
+                    const Value n = pop();
+                    Name property = Name::publicName(0);
+                    runtimeLocalName(property, n);
+                    push(Value::boolean(m_.hasProperty(o, property)));
+                    break;
+                }
+                case Op::IncrementI:
+                    push(Value::integer(
+                        static_cast<int32_t>(static_cast<uint32_t>(m_.toInt32(pop())) + 1u)));
+                    break;
+                case Op::DecrementI:
+                    push(Value::integer(
+                        static_cast<int32_t>(static_cast<uint32_t>(m_.toInt32(pop())) - 1u)));
+                    break;
+                case Op::NegateI:
+                    push(Value::integer(
+                        static_cast<int32_t>(0u - static_cast<uint32_t>(m_.toInt32(pop())))));
+                    break;
+                case Op::AddI:
+                case Op::SubtractI:
+                case Op::MultiplyI: {
+                    const auto apply = [op = i.op](uint32_t a, uint32_t b) {
+                        return op == Op::AddI ? a + b : op == Op::SubtractI ? a - b : a * b;
+                    };
+                    if (wrappingIntArithmetic(apply)) break;
+                    const auto b = static_cast<uint32_t>(m_.toInt32(pop()));
+                    const auto a = static_cast<uint32_t>(m_.toInt32(pop()));
+                    push(Value::integer(static_cast<int32_t>(apply(a, b))));
+                    break;
+                }
             }
         }
+    } catch (...) {
+        pc_ = pc;
+        throw;
     }
 }
 
