@@ -281,12 +281,17 @@ private:
         return i.cacheBinding;
     }
 
+    // What findProperty finds, and the trait by which an entry of the scope chain holds the name
+    // when one does.
+    struct ScopeHolder {
+        Object* object = nullptr;
+        const Binding* binding = nullptr;
+    };
+
     // findProperty for getlex and findprop*, through the instruction's memory of its last search
-    // when its name is from the pool. `binding` is set when an entry of the chain holds the name
-    // by that trait.
-    Object* findInScopes(const Instruction& i, const Name& n, const Binding*& binding) {
-        binding = nullptr;
-        if (i.lookup == 0) return m_.findProperty(n, scopes_, saved_);
+    // when its name is from the pool.
+    ScopeHolder findInScopes(const Instruction& i, const Name& n) {
+        if (i.lookup == 0) return {m_.findProperty(n, scopes_, saved_)};
         ScopeLookup& memo = code_.scopeLookups[i.lookup - 1];
         const size_t size = scopes_.size() + saved_.size();
         // Entry k of the chain, counted from the innermost.
@@ -304,29 +309,28 @@ private:
             const size_t searched = nowhere ? memo.chainSize : memo.found + 1;
             for (size_t k = 0; same && k < searched; ++k) same = keyOf(k) == memo.keys[k];
             if (same) {
-                if (nowhere) return m_.findBeyondScopes(n, scopes_, saved_);
-                binding = memo.binding;
-                return entry(memo.found).object;
+                if (nowhere) return {m_.findBeyondScopes(n, scopes_, saved_)};
+                return {entry(memo.found).object, memo.binding};
             }
             memo.known = false;
         }
-        if (size > ScopeLookup::kEntries) return m_.findProperty(n, scopes_, saved_);
+        if (size > ScopeLookup::kEntries) return {m_.findProperty(n, scopes_, saved_)};
         for (size_t k = 0; k < size; ++k) {
             // A `with` entry answers by its dynamic properties too: the general search decides.
             const uint64_t key = keyOf(k);
-            if (key == 0) return m_.findProperty(n, scopes_, saved_);
+            if (key == 0) return {m_.findProperty(n, scopes_, saved_)};
             memo.keys[k] = key;
             if (const Binding* b = m_.bindingOf(entry(k).object, n)) {
                 memo.known = true;
                 memo.found = static_cast<uint32_t>(k);
-                memo.binding = binding = b;
-                return entry(k).object;
+                memo.binding = b;
+                return {entry(k).object, b};
             }
         }
         memo.known = true;
         memo.found = ScopeLookup::kNone;
         memo.chainSize = static_cast<uint32_t>(size);
-        return m_.findBeyondScopes(n, scopes_, saved_);
+        return {m_.findBeyondScopes(n, scopes_, saved_)};
     }
 
     // callproperty and its kin on `o`: a method the instruction's binding cache knows is invoked
@@ -830,8 +834,7 @@ Value Frame::execute() {
                 case Op::FindPropStrict:
                 case Op::FindProperty: {
                     const Name n = name(i.a);
-                    const Binding* binding = nullptr;
-                    Object* found = findInScopes(i, n, binding);
+                    Object* found = findInScopes(i, n).object;
                     if (!found && i.op == Op::FindPropStrict) m_.noteUndefinedLibraryName(n);
                     if (!found && i.op == Op::FindPropStrict)
                         m_.throwError(
@@ -851,8 +854,7 @@ Value Frame::execute() {
                 }
                 case Op::GetLex: {
                     const Name& n = unit_.names[i.a];
-                    const Binding* binding = nullptr;
-                    Object* found = findInScopes(i, n, binding);
+                    const auto [found, binding] = findInScopes(i, n);
                     if (!found) m_.noteUndefinedLibraryName(n);
                     if (!found)
                         m_.throwError(
