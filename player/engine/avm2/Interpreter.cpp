@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 
+#include "avm2/FrameSlots.h"
 #include "avm2/Machine.h"
 #include "avm2/NumberFormat.h"
 #include "avm2/builtins/ArrayObject.h"
@@ -14,58 +15,8 @@
 namespace swf::avm2 {
 namespace {
 
-// Frames come and go with every call: their registers and stacks reuse the buffers of frames
-// that returned instead of asking the allocator each time. Buffers go back empty, so they hold
-// no values.
-template <typename T>
-class BufferPool {
-public:
-    std::vector<T> take() {
-        if (free_.empty()) return {};
-        std::vector<T> v = std::move(free_.back());
-        free_.pop_back();
-        return v;
-    }
-    void give(std::vector<T>&& v) {
-        v.clear();
-        if (free_.size() < kKept) free_.push_back(std::move(v));
-    }
-
-private:
-    static constexpr size_t kKept = 256;
-    std::vector<std::vector<T>> free_;
-};
-
-thread_local BufferPool<Value> valueBuffers;
-thread_local BufferPool<ScopeEntry> scopeBuffers;
-
-// The operand stack. The verifier holds a body to its max_stack, so pushes stay inside what
-// `reserve` set aside; one that would not grows the stack instead of writing past it.
-class OperandStack {
-public:
-    OperandStack() : values_(valueBuffers.take()) {}
-    ~OperandStack() { valueBuffers.give(std::move(values_)); }
-    OperandStack(const OperandStack&) = delete;
-    OperandStack& operator=(const OperandStack&) = delete;
-    void reserve(size_t n) { values_.resize(std::max<size_t>(n, 1)); }
-    [[gnu::always_inline]] void push_back(Value v) {
-        if (size_ == values_.size()) values_.resize(values_.size() * 2);
-        values_[size_++] = std::move(v);
-    }
-    void pop_back() { --size_; }
-    void clear() { size_ = 0; }
-    void resize(size_t n) { size_ = n; }
-    size_t size() const { return size_; }
-    Value& back() { return values_[size_ - 1]; }
-    Value& operator[](size_t i) { return values_[i]; }
-    const Value* data() const { return values_.data(); }
-    Value* begin() { return values_.data(); }
-    Value* end() { return values_.data() + size_; }
-
-private:
-    std::vector<Value> values_;
-    size_t size_ = 0;
-};
+thread_local FrameSlots<Value> valueSlots;
+thread_local FrameSlots<ScopeEntry> scopeSlots;
 
 // 32-bit results of int operands stay ints; anything else is a Number.
 Value fromWide(int64_t r) {
@@ -81,11 +32,12 @@ public:
           unit_(*method->unit),
           code_(*method->code),
           saved_(saved),
-          regs_(valueBuffers.take()),
-          scopes_(scopeBuffers.take()) {}
+          values_(valueSlots, code_.localCount + code_.maxStack),
+          regs_(values_.get()),
+          stack_(regs_ + code_.localCount, code_.maxStack),
+          scopeValues_(scopeSlots, code_.scopeCapacity),
+          scopes_(scopeValues_.get(), code_.scopeCapacity) {}
     ~Frame() {
-        valueBuffers.give(std::move(regs_));
-        scopeBuffers.give(std::move(scopes_));
         if (savedXmlNamespace_) xmlLibrary(m_).defaultNamespace = std::move(*savedXmlNamespace_);
     }
     Frame(const Frame&) = delete;
@@ -93,8 +45,6 @@ public:
 
     Value run(const Value& self, std::span<const Value> args, FunctionObject* callee) {
         setUpRegisters(self, args, callee);
-        stack_.reserve(code_.maxStack);
-        scopes_.reserve(code_.scopeCapacity);
         for (;;) {
             try {
                 return execute();
@@ -116,7 +66,6 @@ private:
                           "Argument count mismatch on " + toUtf8(method_->name) + ". Expected " +
                               std::to_string(required) + ", got " + std::to_string(args.size()) +
                               ".");
-        regs_.assign(code_.localCount, Value());
         regs_[0] = self;
         for (size_t i = 0; i < params; ++i) {
             const Value v =
@@ -484,9 +433,11 @@ private:
     AbcUnit& unit_;
     const MethodCode& code_;
     const ScopeChain& saved_;
-    std::vector<Value> regs_;
-    OperandStack stack_;
-    std::vector<ScopeEntry> scopes_;
+    SlotLease<Value> values_;  // code_.localCount registers, then the operand stack's slots
+    Value* regs_;
+    SlotStack<Value> stack_;
+    SlotLease<ScopeEntry> scopeValues_;
+    SlotStack<ScopeEntry> scopes_;
     uint32_t pc_ = 0;
     std::optional<String> savedXmlNamespace_;  // the default xml namespace before this method
 };
@@ -1009,11 +960,7 @@ Value Frame::execute() {
                 case Op::Coerce: {
                     ClassObject* type = m_.resolveType(&unit_, i.a);
                     Value& v = stack_.back();
-                    // An instance of exactly that (not built-in) class stays as it is, uncopied.
-                    if (v.isObject() && type && type->builtin == BuiltinType::None &&
-                        v.asObject()->cls() == type)
-                        break;
-                    v = m_.coerce(Value(v), type);
+                    if (!Machine::isAlreadyOf(v, type)) v = m_.coerce(Value(v), type);
                     break;
                 }
                 case Op::CoerceA:

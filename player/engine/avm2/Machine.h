@@ -164,7 +164,14 @@ public:
     const Binding* bindingOf(Object* o, const Name& name) const;
     // Names the trait tables bindingOf looks in for `o`: objects with the same key find the same
     // binding for the same name. 0 when there is none to name.
-    static uint64_t bindingKey(const Object* o);
+    static uint64_t bindingKey(const Object* o) {
+        // Two serials side by side; past 2^32 tables (never, in practice) nothing is remembered.
+        constexpr uint64_t kLimit = uint64_t{1} << 32;
+        const uint64_t cls = o->cls() ? o->cls()->instanceTraits.serial() : 0;
+        const uint64_t own = o->ownTraits ? o->ownTraits->serial() : 0;
+        if (cls >= kLimit || own >= kLimit) return 0;
+        return own << 32 | cls;
+    }
     // Reading and writing through a binding found already (slot, method, accessor).
     Value getBinding(const Value& object, Object* holder, const Binding& b, const Name& name);
     void setBinding(const Value& object, Object* holder, const Binding& b, const Name& name,
@@ -200,7 +207,12 @@ public:
     Object* findBeyondScopes(const Name& name, std::span<const ScopeEntry> local,
                              const ScopeChain& saved);
     Object* findDefinition(const Name& name);
-    ClassObject* resolveType(AbcUnit* unit, uint32_t multiname);
+    // The class a type name of `unit` names; null for the any type (index 0).
+    ClassObject* resolveType(AbcUnit* unit, uint32_t multiname) {
+        if (!unit || multiname == 0) return nullptr;
+        if (ClassObject* known = unit->typeCache[multiname]) return known;
+        return resolveNewType(unit, multiname);
+    }
     ClassObject* resolveType(const TypeRef& type) {
         return type.builtin ? type.builtin : resolveType(type.unit, type.multiname);
     }
@@ -220,7 +232,31 @@ public:
     int32_t toInt32(const Value& v);
     uint32_t toUint32(const Value& v);
     Value toPrimitive(const Value& v, bool preferString);
-    Value coerce(const Value& v, ClassObject* type);
+    // `v` as a value of `type` (null: any type), or TypeError 1034.
+    Value coerce(const Value& v, ClassObject* type) {
+        return isAlreadyOf(v, type) ? v : coerceOther(v, type);
+    }
+    // Whether coerce gives `v` back as it is, in the cases quick to tell: calls and returns
+    // coerce every argument and result.
+    static bool isAlreadyOf(const Value& v, const ClassObject* type) {
+        if (!type) return true;
+        switch (type->builtin) {
+            case BuiltinType::Int:
+                return v.isInt();
+            case BuiltinType::Number:
+                return v.isNumber();
+            case BuiltinType::Boolean:
+                return v.isBoolean();
+            case BuiltinType::String:
+                return v.isString();
+            case BuiltinType::Object:
+                return !v.isUndefined();
+            case BuiltinType::None:
+                return v.isObject() && v.asObject()->cls() == type;
+            default:
+                return false;
+        }
+    }
     bool isType(const Value& v, ClassObject* type);
     String typeOf(const Value& v);
     bool equals(const Value& a, const Value& b);
@@ -338,6 +374,8 @@ private:
     void registerDefinitions(AbcUnit& unit);
     Object* newGlobal(AbcUnit& unit, uint32_t script);
     Value slotDefault(AbcUnit& unit, uint32_t typeName);
+    ClassObject* resolveNewType(AbcUnit* unit, uint32_t multiname);
+    Value coerceOther(const Value& v, ClassObject* type);
     [[noreturn]] void missingProperty(const Value& object, const Name& name, int id);
     // For classes not fully built yet: says which member is missing and lets the script go on.
     bool reportPartial(const Value& object, const Name& name);

@@ -94,7 +94,7 @@ Value Machine::toPrimitive(const Value& v, bool preferString) {
                "Cannot convert " + toUtf8(className(v)) + " to primitive.");
 }
 
-Value Machine::coerce(const Value& v, ClassObject* type) {
+Value Machine::coerceOther(const Value& v, ClassObject* type) {
     if (!type) return v;
     switch (type->builtin) {
         case BuiltinType::Int:

@@ -201,9 +201,7 @@ Value Machine::constant(AbcUnit& unit, ConstantRef ref) {
     }
 }
 
-ClassObject* Machine::resolveType(AbcUnit* unit, uint32_t index) {
-    if (!unit || index == 0) return nullptr;
-    if (ClassObject* cached = unit->typeCache[index]) return cached;
+ClassObject* Machine::resolveNewType(AbcUnit* unit, uint32_t index) {
     const auto& mn = unit->abc.pool.multinames[index];
     ClassObject* resolved = nullptr;
     if (mn.kind == MultinameKind::TypeName) {

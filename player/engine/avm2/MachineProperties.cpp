@@ -67,15 +67,6 @@ const Binding* Machine::bindingOf(Object* o, const Name& name) const {
     return traitOf(o, name);
 }
 
-uint64_t Machine::bindingKey(const Object* o) {
-    // Two serials side by side; past 2^32 tables (never, in practice) nothing is remembered.
-    constexpr uint64_t kLimit = uint64_t{1} << 32;
-    const uint64_t cls = o->cls() ? o->cls()->instanceTraits.serial() : 0;
-    const uint64_t own = o->ownTraits ? o->ownTraits->serial() : 0;
-    if (cls >= kLimit || own >= kLimit) return 0;
-    return own << 32 | cls;
-}
-
 const Traits* Machine::traitsOf(Object* o) const {
     return o->ownTraits ? o->ownTraits : &o->cls()->instanceTraits;
 }
