@@ -826,6 +826,14 @@ Value Frame::execute() {
                     }
                     if (const Binding* b = staticBinding(i, stack_[stack_.size() - 2])) {
                         const Value& o = stack_[stack_.size() - 2];
+                        if (b->kind == Binding::Kind::Slot) {
+                            ClassObject* type = m_.resolveType(b->type);
+                            Value& v = stack_.back();
+                            o.asObject()->slotValues()[b->slot] =
+                                Machine::isAlreadyOf(v, type) ? std::move(v) : m_.coerce(v, type);
+                            drop(2);
+                            break;
+                        }
                         m_.setBinding(o, o.asObject(), *b, unit_.names[i.a], stack_.back(),
                                       i.op == Op::InitProperty);
                         drop(2);
@@ -868,6 +876,10 @@ Value Frame::execute() {
                 case Op::GetProperty: {
                     if (const Binding* b = staticBinding(i, stack_.back())) {
                         Value& top = stack_.back();
+                        if (b->kind == Binding::Kind::Slot || b->kind == Binding::Kind::Const) {
+                            top = Value(top.asObject()->slotValues()[b->slot]);
+                            break;
+                        }
                         top = m_.getBinding(top, top.asObject(), *b, unit_.names[i.a]);
                         break;
                     }

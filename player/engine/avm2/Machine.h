@@ -2,6 +2,7 @@
 // The second script machine: the loaded ABC blocks and their definitions, the built-in library,
 // property access with namespace sets, calls and construction, the conversions and coercions,
 // and the script errors. Interpreter.cpp runs method bodies on it; builtins/ fills its library.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -240,22 +241,10 @@ public:
     // coerce every argument and result.
     static bool isAlreadyOf(const Value& v, const ClassObject* type) {
         if (!type) return true;
-        switch (type->builtin) {
-            case BuiltinType::Int:
-                return v.isInt();
-            case BuiltinType::Number:
-                return v.isNumber();
-            case BuiltinType::Boolean:
-                return v.isBoolean();
-            case BuiltinType::String:
-                return v.isString();
-            case BuiltinType::Object:
-                return !v.isUndefined();
-            case BuiltinType::None:
-                return v.isObject() && v.asObject()->cls() == type;
-            default:
-                return false;
-        }
+        if (type->builtin == BuiltinType::None) return v.isObject() && v.asObject()->cls() == type;
+        // A table rather than a switch: a jump table's branch mispredicts on every other call.
+        return kKindsKept[static_cast<size_t>(type->builtin)] >> static_cast<unsigned>(v.kind()) &
+               1u;
     }
     bool isType(const Value& v, ClassObject* type);
     String typeOf(const Value& v);
@@ -376,6 +365,18 @@ private:
     Value slotDefault(AbcUnit& unit, uint32_t typeName);
     ClassObject* resolveNewType(AbcUnit* unit, uint32_t multiname);
     Value coerceOther(const Value& v, ClassObject* type);
+    // By built-in type, the kinds of value its coercion returns as they are (one bit per kind).
+    static constexpr auto kKindsKept = [] {
+        const auto bit = [](Value::Kind k) { return 1u << static_cast<unsigned>(k); };
+        std::array<unsigned, static_cast<size_t>(BuiltinType::Void) + 1> kept{};
+        kept[static_cast<size_t>(BuiltinType::Int)] = bit(Value::Kind::Int);
+        kept[static_cast<size_t>(BuiltinType::Number)] =
+            bit(Value::Kind::Int) | bit(Value::Kind::Number);
+        kept[static_cast<size_t>(BuiltinType::Boolean)] = bit(Value::Kind::Boolean);
+        kept[static_cast<size_t>(BuiltinType::String)] = bit(Value::Kind::String);
+        kept[static_cast<size_t>(BuiltinType::Object)] = ~bit(Value::Kind::Undefined);
+        return kept;
+    }();
     [[noreturn]] void missingProperty(const Value& object, const Name& name, int id);
     // For classes not fully built yet: says which member is missing and lets the script go on.
     bool reportPartial(const Value& object, const Name& name);
