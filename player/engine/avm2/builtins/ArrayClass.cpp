@@ -13,7 +13,7 @@ namespace {
 using namespace sort_options;
 
 ArrayObject& self(Machine& m, const Value& v) {
-    auto* a = v.isObject() ? dynamic_cast<ArrayObject*>(v.asObject()) : nullptr;
+    ArrayObject* a = v.isObject() ? asArray(v.asObject()) : nullptr;
     if (!a)
         m.throwError(
             ErrorType::TypeError, 1034,
@@ -64,16 +64,14 @@ Value sort(Machine& m, const Value& array, std::span<const Value> args) {
 // when `options` is an array too.
 Value sortOn(Machine& m, const Value& array, std::span<const Value> args) {
     std::vector<String> fields;
-    if (auto* list =
-            arg(args, 0).isObject() ? dynamic_cast<ArrayObject*>(args[0].asObject()) : nullptr) {
+    if (auto* list = arg(args, 0).isObject() ? asArray(args[0].asObject()) : nullptr) {
         for (const Value& v : list->items) fields.push_back(*m.toString(v));
     } else {
         fields.push_back(*m.toString(arg(args, 0)));
     }
     std::vector<SortKey> keys(fields.size());
     const Value options = arg(args, 1);
-    if (auto* list =
-            options.isObject() ? dynamic_cast<ArrayObject*>(options.asObject()) : nullptr) {
+    if (auto* list = options.isObject() ? asArray(options.asObject()) : nullptr) {
         for (size_t k = 0; k < keys.size() && k < list->items.size(); ++k)
             keys[k].options = m.toUint32(list->items[k]);
     } else {
@@ -199,7 +197,7 @@ void installArrayClass(Machine& m) {
         [](Machine& m, const Value& v, std::span<const Value> args) {
             std::vector<Value> items = self(m, v).items;
             for (const auto& a : args) {
-                auto* other = a.isObject() ? dynamic_cast<ArrayObject*>(a.asObject()) : nullptr;
+                auto* other = a.isObject() ? asArray(a.asObject()) : nullptr;
                 if (other)
                     items.insert(items.end(), other->items.begin(), other->items.end());
                 else

@@ -1,13 +1,14 @@
 #pragma once
 // An Array: a dense list of values (a hole reads as undefined) beside the dynamic properties of
 // its non-index names.
+#include <typeinfo>
 #include <vector>
 
 #include "avm2/Object.h"
 
 namespace swf::avm2 {
 
-class ArrayObject : public Object {
+class ArrayObject final : public Object {
 public:
     using Object::Object;
 
@@ -22,6 +23,12 @@ public:
     Value enumerableValue(uint32_t cursor) const override;
     void trace(Marker& m) const override;
 };
+
+// `o` as an Array, or null. The class is final, so its exact type is all there is to compare:
+// cheaper than a dynamic_cast, and every Array method asks.
+inline ArrayObject* asArray(Object* o) {
+    return o && typeid(*o) == typeid(ArrayObject) ? static_cast<ArrayObject*>(o) : nullptr;
+}
 
 // Arrays may not grow past this many elements (a script asking for more gets a RangeError).
 constexpr uint32_t kMaxArrayLength = 1u << 26;

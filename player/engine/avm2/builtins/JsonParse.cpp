@@ -194,7 +194,7 @@ Value revive(Machine& m, const Value& holder, const String& key, const Value& re
     const Value value = m.getProperty(holder, keyName(m, key));
     if (value.isObject()) {
         std::vector<String> keys;
-        if (auto* a = dynamic_cast<ArrayObject*>(value.asObject())) {
+        if (auto* a = asArray(value.asObject())) {
             for (size_t i = 0; i < a->items.size(); ++i) keys.push_back(numberToString(i));
         } else {
             Object* o = value.asObject();

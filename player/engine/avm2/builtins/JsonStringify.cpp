@@ -62,7 +62,7 @@ public:
         if (isFunction(replacer)) {
             replacerFunction_ = replacer;
         } else if (replacer.isObject()) {
-            if (auto* list = dynamic_cast<ArrayObject*>(replacer.asObject())) {
+            if (auto* list = asArray(replacer.asObject())) {
                 std::vector<String> names;
                 for (const Value& v : list->items) {
                     if (!v.isString() && !v.isNumber()) continue;
@@ -127,7 +127,7 @@ private:
         std::vector<String> parts;
         bool isArray = false;
         const auto* vector = dynamic_cast<VectorObject*>(o);
-        if (auto* a = dynamic_cast<ArrayObject*>(o); a || vector) {
+        if (auto* a = asArray(o); a || vector) {
             isArray = true;
             const std::vector<Value> items = a ? a->items : vector->items;
             for (size_t i = 0; i < items.size(); ++i)

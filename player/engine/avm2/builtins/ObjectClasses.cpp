@@ -174,7 +174,7 @@ void installObjectClasses(Machine& m) {
         [](Machine& m, const Value& self, std::span<const Value> args) {
             const Value list = arg(args, 1);
             if (list.isNullish()) return m.call(self, arg(args, 0), {});
-            auto* array = list.isObject() ? dynamic_cast<ArrayObject*>(list.asObject()) : nullptr;
+            auto* array = list.isObject() ? asArray(list.asObject()) : nullptr;
             if (!array)
                 m.throwError(ErrorType::TypeError, 1116,
                              "second argument to Function.prototype.apply must be an array.");

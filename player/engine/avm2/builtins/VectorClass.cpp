@@ -56,7 +56,7 @@ VectorObject* sameKind(Machine& m, const VectorObject& v, std::vector<Value> ite
 // The elements of an Array or Vector, or nothing.
 const std::vector<Value>* itemsOf(const Value& v) {
     if (!v.isObject()) return nullptr;
-    if (auto* a = dynamic_cast<ArrayObject*>(v.asObject())) return &a->items;
+    if (auto* a = asArray(v.asObject())) return &a->items;
     if (auto* vector = asVector(v)) return &vector->items;
     return nullptr;
 }
