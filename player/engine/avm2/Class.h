@@ -144,7 +144,8 @@ private:
     std::optional<Value> boundThis_;
 };
 
-// Built-in classes whose values are primitives or need special coercion.
+// Built-in classes whose values are primitives or need special coercion. Void stays last: the
+// coercion's table (Machine::kKindsKept) has one entry per type up to it.
 enum class BuiltinType : uint8_t {
     None,
     Object,
