@@ -94,11 +94,9 @@ public:
     void clear() { size_ = 0; }
     void resize(size_t n) { size_ = n; }
     size_t size() const { return size_; }
-    bool empty() const { return size_ == 0; }
     T& back() { return items_[size_ - 1]; }
     T& front() { return items_[0]; }
     T& operator[](size_t i) { return items_[i]; }
-    const T& operator[](size_t i) const { return items_[i]; }
     const T* data() const { return items_; }
     T* begin() { return items_; }
     T* end() { return items_ + size_; }

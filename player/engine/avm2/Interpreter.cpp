@@ -32,11 +32,11 @@ public:
           unit_(*method->unit),
           code_(*method->code),
           saved_(saved),
-          values_(valueSlots, code_.localCount + code_.maxStack),
-          regs_(values_.get()),
+          valueLease_(valueSlots, code_.localCount + code_.maxStack),
+          regs_(valueLease_.get()),
           stack_(regs_ + code_.localCount, code_.maxStack),
-          scopeValues_(scopeSlots, code_.scopeCapacity),
-          scopes_(scopeValues_.get(), code_.scopeCapacity) {}
+          scopeLease_(scopeSlots, code_.scopeCapacity),
+          scopes_(scopeLease_.get(), code_.scopeCapacity) {}
     ~Frame() {
         if (savedXmlNamespace_) xmlLibrary(m_).defaultNamespace = std::move(*savedXmlNamespace_);
     }
@@ -113,6 +113,11 @@ private:
         return std::span<const Value>(stack_.data() + stack_.size() - n, n);
     }
     void drop(uint32_t n) { stack_.resize(stack_.size() - n); }
+
+    // The script's global object: the outermost entry of the scope chain.
+    Object* globalObject() {
+        return !saved_.empty() ? saved_.front().object : scopes_.front().object;
+    }
 
     ScopeChain fullScope() const {
         ScopeChain chain = saved_;
@@ -433,10 +438,10 @@ private:
     AbcUnit& unit_;
     const MethodCode& code_;
     const ScopeChain& saved_;
-    SlotLease<Value> values_;  // code_.localCount registers, then the operand stack's slots
+    SlotLease<Value> valueLease_;  // code_.localCount registers, then the operand stack's slots
     Value* regs_;
     SlotStack<Value> stack_;
-    SlotLease<ScopeEntry> scopeValues_;
+    SlotLease<ScopeEntry> scopeLease_;
     SlotStack<ScopeEntry> scopes_;
     uint32_t pc_ = 0;
     std::optional<String> savedXmlNamespace_;  // the default xml namespace before this method
@@ -791,8 +796,7 @@ Value Frame::execute() {
                         m_.throwError(
                             ErrorType::ReferenceError, 1065,
                             "Variable " + toUtf8(m_.names().text(n.name)) + " is not defined.");
-                    if (!found)
-                        found = !saved_.empty() ? saved_.front().object : scopes_.front().object;
+                    if (!found) found = globalObject();
                     push(Value::object(found));
                     break;
                 }
@@ -827,10 +831,9 @@ Value Frame::execute() {
                     if (const Binding* b = staticBinding(i, stack_[stack_.size() - 2])) {
                         const Value& o = stack_[stack_.size() - 2];
                         if (b->kind == Binding::Kind::Slot) {
-                            ClassObject* type = m_.resolveType(b->type);
                             Value& v = stack_.back();
-                            o.asObject()->slotValues()[b->slot] =
-                                Machine::isAlreadyOf(v, type) ? std::move(v) : m_.coerce(v, type);
+                            m_.coerceInPlace(v, m_.resolveType(b->type));
+                            o.asObject()->slotValues()[b->slot] = std::move(v);
                             drop(2);
                             break;
                         }
@@ -860,8 +863,7 @@ Value Frame::execute() {
                     regs_[i.a] = pop();
                     break;
                 case Op::GetGlobalScope:
-                    push(Value::object(!saved_.empty() ? saved_.front().object
-                                                       : scopes_.front().object));
+                    push(Value::object(globalObject()));
                     break;
                 case Op::GetScopeObject:
                     push(Value::object(scopes_[i.a].object));
@@ -918,8 +920,7 @@ Value Frame::execute() {
                 }
                 case Op::GetGlobalSlot:
                 case Op::SetGlobalSlot: {
-                    Object* global =
-                        !saved_.empty() ? saved_.front().object : scopes_.front().object;
+                    Object* global = globalObject();
                     const auto* info = slotInfo(global, i.a);
                     if (i.op == Op::GetGlobalSlot)
                         push(global->slotValues()[i.a - 1]);
@@ -969,12 +970,9 @@ Value Frame::execute() {
                     m_.throwError(ErrorType::TypeError, 1123,
                                   "Filter operator not supported on type " +
                                       toUtf8(m_.className(stack_.back())) + ".");
-                case Op::Coerce: {
-                    ClassObject* type = m_.resolveType(&unit_, i.a);
-                    Value& v = stack_.back();
-                    if (!Machine::isAlreadyOf(v, type)) v = m_.coerce(Value(v), type);
+                case Op::Coerce:
+                    m_.coerceInPlace(stack_.back(), m_.resolveType(&unit_, i.a));
                     break;
-                }
                 case Op::CoerceA:
                     break;
                 case Op::CoerceS: {

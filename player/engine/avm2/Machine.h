@@ -237,6 +237,11 @@ public:
     Value coerce(const Value& v, ClassObject* type) {
         return isAlreadyOf(v, type) ? v : coerceOther(v, type);
     }
+    // coerce() for a value that can be replaced where it lies: one already of the type stays
+    // untouched, uncopied.
+    void coerceInPlace(Value& v, ClassObject* type) {
+        if (!isAlreadyOf(v, type)) v = coerceOther(v, type);
+    }
     // Whether coerce gives `v` back as it is, in the cases quick to tell: calls and returns
     // coerce every argument and result.
     static bool isAlreadyOf(const Value& v, const ClassObject* type) {

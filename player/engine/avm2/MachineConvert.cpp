@@ -95,7 +95,6 @@ Value Machine::toPrimitive(const Value& v, bool preferString) {
 }
 
 Value Machine::coerceOther(const Value& v, ClassObject* type) {
-    if (!type) return v;
     switch (type->builtin) {
         case BuiltinType::Int:
             return Value::integer(toInt32(v));
