@@ -93,6 +93,10 @@ public:
     void pop_back() { --size_; }
     void clear() { size_ = 0; }
     void resize(size_t n) { size_ = n; }
+    // For a loop that keeps the end in a register: the end after pushes and pops made through
+    // it, and the end no push may pass without push_back.
+    void setEnd(T* end) { size_ = static_cast<size_t>(end - items_); }
+    T* limit() const { return items_ + capacity_; }
     size_t size() const { return size_; }
     T& back() { return items_[size_ - 1]; }
     T& front() { return items_[0]; }

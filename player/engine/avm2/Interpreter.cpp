@@ -24,6 +24,110 @@ Value fromWide(int64_t r) {
                                             : Value::number(static_cast<double>(r));
 }
 
+// x < y, x <= y, x > y or x >= y by the branch `op` (its negated form compares the same way). A
+// NaN makes every one of these false, as the machine's comparison does.
+bool compareNumbers(Op op, double x, double y) {
+    switch (op) {
+        case Op::IfLt:
+        case Op::IfNlt:
+            return x < y;
+        case Op::IfLe:
+        case Op::IfNle:
+            return x <= y;
+        case Op::IfGt:
+        case Op::IfNgt:
+            return x > y;
+        default:
+            return x >= y;
+    }
+}
+
+// Add, subtract, multiply, divide or modulo of two Numbers.
+[[gnu::always_inline]] inline double arithmetic(Op op, double x, double y) {
+    switch (op) {
+        case Op::Add:
+            return x + y;
+        case Op::Subtract:
+            return x - y;
+        case Op::Multiply:
+            return x * y;
+        case Op::Divide:
+            return x / y;
+        default:
+            return std::fmod(x, y);
+    }
+}
+
+// add_i, subtract_i or multiply_i, which wrap at 32 bits.
+[[gnu::always_inline]] inline uint32_t wrappingArithmetic(Op op, uint32_t a, uint32_t b) {
+    return op == Op::AddI ? a + b : op == Op::SubtractI ? a - b : a * b;
+}
+
+// The fast paths of the interpreter's loop on the operand stack's top two values. Each takes the
+// stack's end `sp`, replaces the operands with the result (moving `sp`) when their kinds allow
+// it, and otherwise answers false and leaves the stack to the general path. Called with a
+// constant `op`, each folds to the one operation.
+
+// Add, subtract, multiply and modulo of two ints, when the result is an int too (not -0).
+[[gnu::always_inline]] inline bool intArithmetic(Op op, Value*& sp) {
+    Value& left = sp[-2];
+    const Value& right = sp[-1];
+    if (!left.isInt() || !right.isInt()) return false;
+    const int64_t a = left.asInt(), b = right.asInt();
+    int64_t r = 0;
+    switch (op) {
+        case Op::Add:
+            r = a + b;
+            break;
+        case Op::Subtract:
+            r = a - b;
+            break;
+        case Op::Multiply:
+            r = a * b;
+            if (r == 0 && (a < 0 || b < 0)) return false;
+            break;
+        case Op::Modulo:
+            if (b == 0) return false;
+            r = a % b;
+            if (r == 0 && a < 0) return false;
+            break;
+        default:
+            return false;
+    }
+    left = fromWide(r);
+    --sp;
+    return true;
+}
+
+// Two numbers (ints or Numbers), without the general conversions.
+[[gnu::always_inline]] inline bool numberArithmetic(Op op, Value*& sp) {
+    Value& left = sp[-2];
+    const Value& right = sp[-1];
+    if (!left.isNumber() || !right.isNumber()) return false;
+    left = Value::number(arithmetic(op, left.asNumber(), right.asNumber()));
+    --sp;
+    return true;
+}
+
+// add_i, subtract_i and multiply_i of two ints.
+[[gnu::always_inline]] inline bool wrappingIntArithmetic(Op op, Value*& sp) {
+    Value& left = sp[-2];
+    const Value& right = sp[-1];
+    if (!left.isInt() || !right.isInt()) return false;
+    left = Value::integer(static_cast<int32_t>(wrappingArithmetic(
+        op, static_cast<uint32_t>(left.asInt()), static_cast<uint32_t>(right.asInt()))));
+    --sp;
+    return true;
+}
+
+// Comparing two numbers for a branch, which pops them: no copies of the operands.
+[[gnu::always_inline]] inline bool numberCompare(Op op, Value*& sp, bool& result) {
+    if (!sp[-2].isNumber() || !sp[-1].isNumber()) return false;
+    result = compareNumbers(op, sp[-2].asNumber(), sp[-1].asNumber());
+    sp -= 2;
+    return true;
+}
+
 class Frame {
 public:
     Frame(Machine& m, Method* method, const ScopeChain& saved)
@@ -305,16 +409,16 @@ private:
         return m_.callProperty(o, n, args, i.op == Op::CallPropLex);
     }
 
-    // For o[i] with a non-negative int i: the object `below` values under the top of the stack,
-    // when the instruction's only run-time part is that index. An object's own indices (arrays,
-    // vectors, byte arrays, XML lists) come before anything else a name could find, so they are
-    // asked first without turning the index into a name; what they do not answer takes the
-    // general path.
-    Object* indexedObject(const Instruction& i, size_t below) {
+    // For o[i] with a non-negative int i: the object `below` values under the top of the stack
+    // ending at `sp`, when the instruction's only run-time part is that index. An object's own
+    // indices (arrays, vectors, byte arrays, XML lists) come before anything else a name could
+    // find, so they are asked first without turning the index into a name; what they do not
+    // answer takes the general path.
+    Object* indexedObject(const Instruction& i, const Value* sp, size_t below) {
         const auto& mn = unit_.abc.pool.multinames[i.a];
         if (mn.runtimeNamespaceItems() || !mn.runtimeNameItems()) return nullptr;
-        const Value& index = stack_[stack_.size() - 1 - below];
-        const Value& object = stack_[stack_.size() - 2 - below];
+        const Value& index = sp[-1 - static_cast<ptrdiff_t>(below)];
+        const Value& object = sp[-2 - static_cast<ptrdiff_t>(below)];
         if (!index.isInt() || index.asInt() < 0 || !object.isObject()) return nullptr;
         return object.asObject();
     }
@@ -337,23 +441,7 @@ private:
         return condition ? jump(i.a, pc) : pc;
     }
     bool compare(Op op, const Value& a, const Value& b) {
-        if (a.isNumber() && b.isNumber()) {
-            // A NaN makes every one of these false, as the machine's comparison does.
-            const double x = a.asNumber(), y = b.asNumber();
-            switch (op) {
-                case Op::IfLt:
-                case Op::IfNlt:
-                    return x < y;
-                case Op::IfLe:
-                case Op::IfNle:
-                    return x <= y;
-                case Op::IfGt:
-                case Op::IfNgt:
-                    return x > y;
-                default:
-                    return x >= y;
-            }
-        }
+        if (a.isNumber() && b.isNumber()) return compareNumbers(op, a.asNumber(), b.asNumber());
         switch (op) {
             case Op::IfLt:
             case Op::IfNlt:
@@ -377,61 +465,8 @@ private:
     }
 
     Value execute();
-
-    // Subtract, multiply and modulo of two ints in place on the stack, when the result is an
-    // int too (not -0); false leaves the stack to the general path.
-    bool intArithmetic(Op op) {
-        Value& left = stack_[stack_.size() - 2];
-        const Value& right = stack_.back();
-        if (!left.isInt() || !right.isInt() || op == Op::Divide) return false;
-        const int64_t a = left.asInt(), b = right.asInt();
-        int64_t r = 0;
-        if (op == Op::Subtract) {
-            r = a - b;
-        } else if (op == Op::Multiply) {
-            r = a * b;
-            if (r == 0 && (a < 0 || b < 0)) return false;
-        } else {
-            if (b == 0) return false;
-            r = a % b;
-            if (r == 0 && a < 0) return false;
-        }
-        stack_.pop_back();
-        left = fromWide(r);
-        return true;
-    }
-
-    // Two numbers (ints or Numbers) on top: `f`'s result replaces them in place, without the
-    // general conversions; false leaves the stack to the general path.
-    template <class F>
-    [[gnu::always_inline]] bool numberArithmetic(F f) {
-        Value& left = stack_[stack_.size() - 2];
-        const Value& right = stack_.back();
-        if (!left.isNumber() || !right.isNumber()) return false;
-        left = Value::number(f(left.asNumber(), right.asNumber()));
-        stack_.pop_back();
-        return true;
-    }
-    // The same for the int operations, which wrap at 32 bits.
-    template <class F>
-    [[gnu::always_inline]] bool wrappingIntArithmetic(F f) {
-        Value& left = stack_[stack_.size() - 2];
-        const Value& right = stack_.back();
-        if (!left.isInt() || !right.isInt()) return false;
-        left = Value::integer(static_cast<int32_t>(
-            f(static_cast<uint32_t>(left.asInt()), static_cast<uint32_t>(right.asInt()))));
-        stack_.pop_back();
-        return true;
-    }
-    // Comparing two numbers on top for a branch: no copies of the operands.
-    [[gnu::always_inline]] bool numberCompare(Op op, bool& result) {
-        const Value& left = stack_[stack_.size() - 2];
-        const Value& right = stack_.back();
-        if (!left.isNumber() || !right.isNumber()) return false;
-        result = compare(op, left, right);
-        drop(2);
-        return true;
-    }
+    // One instruction, any of them; returns the index the loop goes on from.
+    [[gnu::noinline]] uint32_t step(const Instruction& i, uint32_t pc);
 
     Machine& m_;
     Method* method_;
@@ -447,590 +482,127 @@ private:
     std::optional<String> savedXmlNamespace_;  // the default xml namespace before this method
 };
 
+// The loop takes the common cases of the instructions that run most, in as little code as
+// possible, so that the compiler keeps the instruction index and the operand stack's end in
+// registers (with the whole instruction set in one function, it kept both in memory, and every
+// instruction waited for the one before to store them). Everything else, including the cases
+// the loop passes on, goes to step(), which knows every instruction and sees the stack through
+// stack_.
 Value Frame::execute() {
-    const auto& instructions = code_.instructions;
-    // The index stays in a register while the loop runs (a member would be stored and read back at
-    // every instruction); an exception leaving the loop hands it to the handler search in pc_.
+    const Instruction* const code = code_.instructions.data();
+    // An exception leaving the loop hands the index to the handler search in pc_; the handler
+    // sets the stack afresh, so the end need not be written back for it.
     uint32_t pc = pc_;
+    Value* sp = stack_.end();
     try {
         for (;; ++pc) {
-            const Instruction& i = instructions[pc];
+            const Instruction& i = code[pc];
+            const auto general = [&] {
+                stack_.setEnd(sp);
+                pc = step(i, pc);
+                sp = stack_.end();
+            };
+            // A push past the stack's slots (which verified code never makes) takes the general
+            // path, which moves the stack.
+            const auto room = [&] { return sp != stack_.limit(); };
             switch (i.op) {
-                case Op::Bkpt:
-                case Op::Nop:
                 case Op::Label:
-                case Op::Debug:
-                case Op::DebugLine:
-                case Op::DebugFile:
-                case Op::BkptLine:
-                case Op::Timestamp:
+                case Op::Nop:
+                case Op::CoerceA:
                     break;
-                case Op::Throw:
-                    throw ScriptException{pop()};
-                case Op::GetSuper: {
-                    const Name n = name(i.a);
-                    const Value o = pop();
-                    push(m_.getSuper(o, method_->declaringClass, n));
-                    break;
-                }
-                case Op::SetSuper: {
-                    const Value v = pop();
-                    const Name n = name(i.a);
-                    const Value o = pop();
-                    m_.setSuper(o, method_->declaringClass, n, v);
-                    break;
-                }
-                case Op::Dxns:
-                    setDefaultXmlNamespace(*unit_.strings[i.a]);
-                    break;
-                case Op::DxnsLate:
-                    setDefaultXmlNamespace(namespaceUriOf(m_, pop()));
-                    break;
-                case Op::Kill:
-                    regs_[i.a] = Value();
-                    break;
-                case Op::Jump:
-                    pc = jump(i.a, pc);
-                    break;
-                case Op::IfTrue:
-                    pc = branchIf(m_.toBoolean(pop()), i, pc);
-                    break;
-                case Op::IfFalse:
-                    pc = branchIf(!m_.toBoolean(pop()), i, pc);
-                    break;
-                case Op::IfEq:
-                case Op::IfNe:
-                case Op::IfStrictEq:
-                case Op::IfStrictNe: {
-                    const Value b = pop();
-                    const Value a = pop();
-                    const bool strict = i.op == Op::IfStrictEq || i.op == Op::IfStrictNe;
-                    const bool same = strict ? m_.strictEquals(a, b) : m_.equals(a, b);
-                    pc = branchIf((i.op == Op::IfEq || i.op == Op::IfStrictEq) ? same : !same, i,
-                                  pc);
-                    break;
-                }
-                case Op::IfLt:
-                case Op::IfLe:
-                case Op::IfGt:
-                case Op::IfGe: {
-                    if (bool r = false; numberCompare(i.op, r)) {
-                        pc = branchIf(r, i, pc);
-                        break;
-                    }
-                    const Value b = pop();
-                    const Value a = pop();
-                    pc = branchIf(compare(i.op, a, b), i, pc);
-                    break;
-                }
-                case Op::IfNlt:
-                case Op::IfNle:
-                case Op::IfNgt:
-                case Op::IfNge: {
-                    if (bool r = false; numberCompare(i.op, r)) {
-                        pc = branchIf(!r, i, pc);
-                        break;
-                    }
-                    const Value b = pop();
-                    const Value a = pop();
-                    pc = branchIf(!compare(i.op, a, b), i, pc);
-                    break;
-                }
-                case Op::LookupSwitch: {
-                    const int32_t index = m_.toInt32(pop());
-                    const auto& table = code_.switchTables[i.a];
-                    pc = jump(index >= 0 && static_cast<size_t>(index) + 1 < table.size()
-                                  ? table[index + 1]
-                                  : table[0],
-                              pc);
-                    break;
-                }
-                case Op::PushWith:
-                case Op::PushScope: {
-                    const Value v = pop();
-                    if (v.isNull())
-                        m_.throwError(
-                            ErrorType::TypeError, 1009,
-                            "Cannot access a property or method of a null object reference.");
-                    if (v.isUndefined())
-                        m_.throwError(ErrorType::TypeError, 1010,
-                                      "A term is undefined and has no properties.");
-                    Object* o = v.isObject() ? v.asObject() : boxPrimitive(m_, v);
-                    scopes_.push_back({o, i.op == Op::PushWith});
-                    break;
-                }
-                case Op::PopScope:
-                    scopes_.pop_back();
-                    break;
-                case Op::NextName:
-                case Op::NextValue: {
-                    const int32_t cursor = m_.toInt32(pop());
-                    const Value o = pop();
-                    if (!o.isObject() || cursor <= 0) {
-                        push(Value());
-                        break;
-                    }
-                    push(i.op == Op::NextName
-                             ? o.asObject()->enumerableName(m_, static_cast<uint32_t>(cursor))
-                             : o.asObject()->enumerableValue(static_cast<uint32_t>(cursor)));
-                    break;
-                }
-                case Op::HasNext: {
-                    const int32_t cursor = m_.toInt32(pop());
-                    const Value o = pop();
-                    push(Value::integer(o.isObject()
-                                            ? static_cast<int32_t>(o.asObject()->nextEnumerable(
-                                                  static_cast<uint32_t>(cursor)))
-                                            : 0));
-                    break;
-                }
-                case Op::HasNext2: {
-                    Value& object = regs_[i.a];
-                    Value& index = regs_[i.b];
-                    uint32_t cursor = static_cast<uint32_t>(m_.toInt32(index));
-                    bool found = false;
-                    while (object.isObject()) {
-                        if (const uint32_t next = object.asObject()->nextEnumerable(cursor)) {
-                            index = Value::integer(static_cast<int32_t>(next));
-                            found = true;
-                            break;
-                        }
-                        object = Value::object(object.asObject()->proto());
-                        cursor = 0;
-                    }
-                    if (!found) {
-                        object = Value::null();
-                        index = Value::integer(0);
-                    }
-                    push(Value::boolean(found));
-                    break;
-                }
-                case Op::PushNull:
-                    push(Value::null());
-                    break;
-                case Op::PushUndefined:
-                    push(Value());
-                    break;
-                case Op::PushByte:
-                case Op::PushShort:
-                case Op::PushInt:
-                    push(Value::integer(static_cast<int32_t>(i.a)));
-                    break;
-                case Op::PushTrue:
-                    push(Value::boolean(true));
-                    break;
-                case Op::PushFalse:
-                    push(Value::boolean(false));
-                    break;
-                case Op::PushNaN:
-                    push(Value::number(std::nan("")));
-                    break;
-                case Op::Pop:
-                    stack_.pop_back();
-                    break;
-                case Op::Dup:
-                    push(stack_.back());
-                    break;
-                case Op::Swap:
-                    std::swap(stack_[stack_.size() - 1], stack_[stack_.size() - 2]);
-                    break;
-                case Op::PushString:
-                    push(Value::string(unit_.strings[i.a]));
-                    break;
-                case Op::PushUInt:
-                    push(Value::number(i.a));
-                    break;
-                case Op::PushDouble:
-                    push(Value::number(unit_.abc.pool.doubles[i.a]));
-                    break;
-                case Op::PushNamespace:
-                    push(m_.namespaceValue(unit_.namespaces[i.a]));
-                    break;
-                case Op::Li8:
-                case Op::Li16:
-                case Op::Li32:
-                case Op::Lf32:
-                case Op::Lf64:
-                    pop();
-                    m_.throwError(ErrorType::RangeError, 1506, "The specified range is invalid.");
-                case Op::Si8:
-                case Op::Si16:
-                case Op::Si32:
-                case Op::Sf32:
-                case Op::Sf64:
-                    drop(2);
-                    m_.throwError(ErrorType::RangeError, 1506, "The specified range is invalid.");
-                case Op::NewFunction:
-                    push(Value::object(m_.newFunction(unit_.methods[i.a].get(), fullScope())));
-                    break;
-                case Op::Call: {
-                    const auto args = top(i.a);
-                    const Value receiver = stack_[stack_.size() - i.a - 1];
-                    const Value f = stack_[stack_.size() - i.a - 2];
-                    const Value r = m_.call(f, receiver, args);
-                    drop(i.a + 2);
-                    push(r);
-                    break;
-                }
-                case Op::Construct: {
-                    const auto args = top(i.a);
-                    const Value f = stack_[stack_.size() - i.a - 1];
-                    const Value r = m_.construct(f, args);
-                    drop(i.a + 1);
-                    push(r);
-                    break;
-                }
-                case Op::CallMethod:
-                    m_.notSupported("callmethod");
-                    m_.throwError(
-                        ErrorType::VerifyError, 1028,
-                        "Method dispatch id " + std::to_string(i.a) + " is not available.");
-                case Op::CallStatic: {
-                    const auto args = top(i.b);
-                    const Value receiver = stack_[stack_.size() - i.b - 1];
-                    Method* callee = unit_.methods[i.a].get();
-                    const Value r = m_.invoke(callee, receiver, args, callee->savedScope());
-                    drop(i.b + 1);
-                    push(r);
-                    break;
-                }
-                case Op::CallSuper:
-                case Op::CallSuperVoid:
-                case Op::CallProperty:
-                case Op::CallPropVoid:
-                case Op::CallPropLex:
-                case Op::ConstructProp: {
-                    Value r;
-                    if (!unit_.abc.pool.multinames[i.a].isRuntime()) {
-                        // The arguments stay on the stack, which the call does not touch, instead
-                        // of being copied out for each call.
-                        r = callNamed(i, stack_[stack_.size() - i.b - 1], unit_.names[i.a],
-                                      top(i.b));
-                        drop(i.b + 1);
-                    } else {
-                        // The run-time name lies between the object and the arguments.
-                        std::vector<Value> args(stack_.end() - i.b, stack_.end());
-                        drop(i.b);
-                        const Name n = name(i.a);
-                        r = callNamed(i, pop(), n, args);
-                    }
-                    if (i.op != Op::CallPropVoid && i.op != Op::CallSuperVoid) push(std::move(r));
-                    break;
-                }
-                case Op::ReturnVoid:
-                    return m_.coerce(
-                        Value(),
-                        m_.resolveType(&unit_, unit_.abc.methods[method_->index].returnType));
-                case Op::ReturnValue:
-                    return m_.coerce(
-                        pop(),
-                        m_.resolveType(&unit_, unit_.abc.methods[method_->index].returnType));
-                case Op::ConstructSuper: {
-                    const auto args = top(i.a);
-                    const Value& o = stack_[stack_.size() - i.a - 1];
-                    ClassObject* base =
-                        method_->declaringClass ? method_->declaringClass->base : nullptr;
-                    if (!base)
-                        m_.throwError(ErrorType::VerifyError, 1035,
-                                      "Illegal super expression found in method.");
-                    if (base->instanceInit) m_.invoke(base->instanceInit, o, args, base->scope);
-                    drop(i.a + 1);
-                    break;
-                }
-                case Op::Sxi1:
-                    push(Value::integer((m_.toInt32(pop()) & 1) ? -1 : 0));
-                    break;
-                case Op::Sxi8:
-                    push(Value::integer(static_cast<int8_t>(m_.toInt32(pop()) & 0xFF)));
-                    break;
-                case Op::Sxi16:
-                    push(Value::integer(static_cast<int16_t>(m_.toInt32(pop()) & 0xFFFF)));
-                    break;
-                case Op::ApplyType: {
-                    const auto args = top(i.a);
-                    const Value factory = stack_[stack_.size() - i.a - 1];
-                    ClassObject* cls = m_.applyType(factory, args);
-                    drop(i.a + 1);
-                    push(Value::object(cls));
-                    break;
-                }
-                case Op::NewObject: {
-                    Object* o = m_.newObject();
-                    const size_t base = stack_.size() - 2 * i.a;
-                    for (uint32_t k = 0; k < i.a; ++k)
-                        o->dynamic().set(m_.names().atom(*m_.toString(stack_[base + 2 * k])),
-                                         stack_[base + 2 * k + 1]);
-                    drop(2 * i.a);
-                    push(Value::object(o));
-                    break;
-                }
-                case Op::NewArray: {
-                    std::vector<Value> items(stack_.end() - i.a, stack_.end());
-                    drop(i.a);
-                    push(Value::object(m_.newArray(std::move(items))));
-                    break;
-                }
-                case Op::NewActivation:
-                    push(Value::object(makeScopeObject(activationTraits())));
-                    break;
-                case Op::NewClass: {
-                    const Value base = pop();
-                    push(Value::object(m_.newClass(unit_, i.a, base, fullScope())));
-                    break;
-                }
-                case Op::GetDescendants: {
-                    const Name n = name(i.a);
-                    const Value o = pop();
-                    push(xmlDescendants(m_, o, n));
-                    break;
-                }
-                case Op::NewCatch:
-                    push(Value::object(makeScopeObject(catchTraits(i.a))));
-                    break;
-                case Op::FindPropStrict:
-                case Op::FindProperty: {
-                    const Name n = name(i.a);
-                    Object* found = findInScopes(i, n).object;
-                    if (!found && i.op == Op::FindPropStrict) m_.noteUndefinedLibraryName(n);
-                    if (!found && i.op == Op::FindPropStrict)
-                        m_.throwError(
-                            ErrorType::ReferenceError, 1065,
-                            "Variable " + toUtf8(m_.names().text(n.name)) + " is not defined.");
-                    if (!found) found = globalObject();
-                    push(Value::object(found));
-                    break;
-                }
-                case Op::FindDef: {
-                    Object* found = m_.findDefinition(m_.multiname(unit_, i.a));
-                    if (!found)
-                        m_.throwError(ErrorType::ReferenceError, 1065, "Variable is not defined.");
-                    push(Value::object(found));
-                    break;
-                }
-                case Op::GetLex: {
-                    const Name& n = unit_.names[i.a];
-                    const auto [found, binding] = findInScopes(i, n);
-                    if (!found) m_.noteUndefinedLibraryName(n);
-                    if (!found)
-                        m_.throwError(
-                            ErrorType::ReferenceError, 1065,
-                            "Variable " + toUtf8(m_.names().text(n.name)) + " is not defined.");
-                    push(binding ? m_.getBinding(Value::object(found), found, *binding, n)
-                                 : m_.getProperty(Value::object(found), n));
-                    break;
-                }
-                case Op::SetProperty:
-                case Op::InitProperty: {
-                    if (Object* indexed = indexedObject(i, 1);
-                        indexed && indexed->setIndex(
-                                       m_, static_cast<uint32_t>(stack_[stack_.size() - 2].asInt()),
-                                       stack_.back())) {
-                        drop(3);
-                        break;
-                    }
-                    if (const Binding* b = staticBinding(i, stack_[stack_.size() - 2])) {
-                        const Value& o = stack_[stack_.size() - 2];
-                        if (b->kind == Binding::Kind::Slot) {
-                            Value& v = stack_.back();
-                            m_.coerceInPlace(v, m_.resolveType(b->type));
-                            o.asObject()->slotValues()[b->slot] = std::move(v);
-                            drop(2);
-                            break;
-                        }
-                        m_.setBinding(o, o.asObject(), *b, unit_.names[i.a], stack_.back(),
-                                      i.op == Op::InitProperty);
-                        drop(2);
-                        break;
-                    }
-                    const Value v = pop();
-                    const Name n = name(i.a);
-                    const Value o = pop();
-                    m_.setProperty(o, n, v, i.op == Op::InitProperty);
-                    break;
-                }
                 case Op::GetLocal:
                 case Op::GetLocal0:
                 case Op::GetLocal1:
                 case Op::GetLocal2:
                 case Op::GetLocal3:
-                    push(regs_[i.a]);
+                    if (!room()) {
+                        general();
+                        break;
+                    }
+                    *sp++ = regs_[i.a];
                     break;
                 case Op::SetLocal:
                 case Op::SetLocal0:
                 case Op::SetLocal1:
                 case Op::SetLocal2:
                 case Op::SetLocal3:
-                    regs_[i.a] = pop();
+                    regs_[i.a] = std::move(*--sp);
                     break;
-                case Op::GetGlobalScope:
-                    push(Value::object(globalObject()));
-                    break;
-                case Op::GetScopeObject:
-                    push(Value::object(scopes_[i.a].object));
-                    break;
-                case Op::GetOuterScope:
-                    if (i.a >= saved_.size())
-                        m_.throwError(
-                            ErrorType::VerifyError, 1019,
-                            "Getouterscope " + std::to_string(i.a) + " is out of bounds.");
-                    push(Value::object(saved_[i.a].object));
-                    break;
-                case Op::GetProperty: {
-                    if (const Binding* b = staticBinding(i, stack_.back())) {
-                        Value& top = stack_.back();
-                        if (b->kind == Binding::Kind::Slot || b->kind == Binding::Kind::Const) {
-                            top = Value(top.asObject()->slotValues()[b->slot]);
-                            break;
-                        }
-                        top = m_.getBinding(top, top.asObject(), *b, unit_.names[i.a]);
+                case Op::PushByte:
+                case Op::PushShort:
+                case Op::PushInt:
+                    if (!room()) {
+                        general();
                         break;
                     }
-                    if (Object* indexed = indexedObject(i, 0)) {
-                        Value out;
-                        if (indexed->getIndex(m_, static_cast<uint32_t>(stack_.back().asInt()),
-                                              out)) {
-                            drop(2);
-                            push(std::move(out));
-                            break;
-                        }
+                    *sp++ = Value::integer(static_cast<int32_t>(i.a));
+                    break;
+                case Op::PushDouble:
+                    if (!room()) {
+                        general();
+                        break;
                     }
-                    const Name n = name(i.a);
-                    const Value o = pop();
-                    push(m_.getProperty(o, n));
+                    *sp++ = Value::number(unit_.abc.pool.doubles[i.a]);
                     break;
-                }
-                case Op::DeleteProperty: {
-                    const Name n = name(i.a);
-                    const Value o = pop();
-                    push(Value::boolean(m_.deleteProperty(o, n)));
+                case Op::Pop:
+                    --sp;
                     break;
-                }
-                case Op::GetSlot: {
-                    Object* o = objectOrThrow(pop());
-                    slotInfo(o, i.a);
-                    push(o->slotValues()[i.a - 1]);
+                case Op::Jump:
+                    pc = jump(i.a, pc);
                     break;
-                }
-                case Op::SetSlot: {
-                    const Value v = pop();
-                    Object* o = objectOrThrow(pop());
-                    const auto* info = slotInfo(o, i.a);
-                    o->slotValues()[i.a - 1] = m_.coerce(v, m_.resolveType(info->type));
+                case Op::IfLt:
+                case Op::IfLe:
+                case Op::IfGt:
+                case Op::IfGe:
+                    if (bool r = false; numberCompare(i.op, sp, r)) {
+                        pc = branchIf(r, i, pc);
+                        break;
+                    }
+                    general();
                     break;
-                }
-                case Op::GetGlobalSlot:
-                case Op::SetGlobalSlot: {
-                    Object* global = globalObject();
-                    const auto* info = slotInfo(global, i.a);
-                    if (i.op == Op::GetGlobalSlot)
-                        push(global->slotValues()[i.a - 1]);
-                    else
-                        global->slotValues()[i.a - 1] =
-                            m_.coerce(pop(), m_.resolveType(info->type));
+                case Op::IfNlt:
+                case Op::IfNle:
+                case Op::IfNgt:
+                case Op::IfNge:
+                    if (bool r = false; numberCompare(i.op, sp, r)) {
+                        pc = branchIf(!r, i, pc);
+                        break;
+                    }
+                    general();
                     break;
-                }
-                case Op::ConvertS:
-                    push(Value::string(m_.toString(pop())));
+                case Op::Add:
+                    if (intArithmetic(Op::Add, sp) || numberArithmetic(Op::Add, sp)) break;
+                    general();
                     break;
-                case Op::EscXElem: {
-                    const Value v = pop();
-                    if (XmlObject* x = asXml(v))
-                        push(Value::string(xmlLibrary(m_).toXmlString(x)));
-                    else if (XmlListObject* l = asXmlList(v))
-                        push(Value::string(xmlLibrary(m_).toXmlString(l)));
-                    else
-                        push(Value::string(escapeXml(*m_.toString(v), false)));
+                case Op::Subtract:
+                    if (intArithmetic(Op::Subtract, sp) || numberArithmetic(Op::Subtract, sp))
+                        break;
+                    general();
                     break;
-                }
-                case Op::EscXAttr:
-                    push(Value::string(escapeXml(*m_.toString(pop()), true)));
+                case Op::Multiply:
+                    if (intArithmetic(Op::Multiply, sp) || numberArithmetic(Op::Multiply, sp))
+                        break;
+                    general();
                     break;
-                case Op::ConvertI:
-                case Op::CoerceI:
-                    if (!stack_.back().isInt()) push(Value::integer(m_.toInt32(pop())));
+                case Op::Divide:
+                    if (numberArithmetic(Op::Divide, sp)) break;
+                    general();
                     break;
-                case Op::ConvertU:
-                case Op::CoerceU:
-                    push(Value::number(m_.toUint32(pop())));
+                case Op::Modulo:
+                    if (intArithmetic(Op::Modulo, sp) || numberArithmetic(Op::Modulo, sp)) break;
+                    general();
                     break;
-                case Op::ConvertD:
-                case Op::CoerceD:
-                    // Integral Numbers are kept as ints: a number is already what this makes.
-                    if (!stack_.back().isNumber()) push(Value::number(m_.toNumber(pop())));
+                case Op::AddI:
+                    if (wrappingIntArithmetic(Op::AddI, sp)) break;
+                    general();
                     break;
-                case Op::ConvertB:
-                case Op::CoerceB:
-                    push(Value::boolean(m_.toBoolean(pop())));
+                case Op::SubtractI:
+                    if (wrappingIntArithmetic(Op::SubtractI, sp)) break;
+                    general();
                     break;
-                case Op::ConvertO:
-                    objectOrThrowForConvert(stack_.back());
-                    break;
-                case Op::CheckFilter:
-                    if (asXml(stack_.back()) || asXmlList(stack_.back())) break;
-                    m_.throwError(ErrorType::TypeError, 1123,
-                                  "Filter operator not supported on type " +
-                                      toUtf8(m_.className(stack_.back())) + ".");
-                case Op::Coerce:
-                    m_.coerceInPlace(stack_.back(), m_.resolveType(&unit_, i.a));
-                    break;
-                case Op::CoerceA:
-                    break;
-                case Op::CoerceS: {
-                    const Value v = pop();
-                    push(v.isNullish() ? Value::null() : Value::string(m_.toString(v)));
-                    break;
-                }
-                case Op::CoerceO: {
-                    if (stack_.back().isUndefined()) stack_.back() = Value::null();
-                    break;
-                }
-                case Op::AsType: {
-                    const Value v = pop();
-                    push(m_.isType(v, m_.resolveType(&unit_, i.a)) ? v : Value::null());
-                    break;
-                }
-                case Op::AsTypeLate:
-                case Op::IsTypeLate: {
-                    const Value type = pop();
-                    const Value v = pop();
-                    auto* cls =
-                        type.isObject() ? dynamic_cast<ClassObject*>(type.asObject()) : nullptr;
-                    if (!cls)
-                        m_.throwError(ErrorType::TypeError, 1041,
-                                      "The right-hand side of operator must be a class.");
-                    const bool is = m_.isType(v, cls);
-                    push(i.op == Op::IsTypeLate ? Value::boolean(is) : is ? v : Value::null());
-                    break;
-                }
-                case Op::IsType: {
-                    const Value v = pop();
-                    push(Value::boolean(m_.isType(v, m_.resolveType(&unit_, i.a))));
-                    break;
-                }
-                case Op::Negate: {
-                    const Value v = pop();
-                    push(v.isInt() && v.asInt() != 0 && v.asInt() != INT32_MIN
-                             ? Value::integer(-v.asInt())
-                             : Value::number(-m_.toNumber(v)));
-                    break;
-                }
-                case Op::Increment: {
-                    const Value v = pop();
-                    push(v.isInt() && v.asInt() != INT32_MAX ? Value::integer(v.asInt() + 1)
-                                                             : Value::number(m_.toNumber(v) + 1));
-                    break;
-                }
-                case Op::Decrement: {
-                    const Value v = pop();
-                    push(v.isInt() && v.asInt() != INT32_MIN ? Value::integer(v.asInt() - 1)
-                                                             : Value::number(m_.toNumber(v) - 1));
-                    break;
-                }
-                case Op::IncLocal:
-                    regs_[i.a] = Value::number(m_.toNumber(regs_[i.a]) + 1);
-                    break;
-                case Op::DecLocal:
-                    regs_[i.a] = Value::number(m_.toNumber(regs_[i.a]) - 1);
+                case Op::MultiplyI:
+                    if (wrappingIntArithmetic(Op::MultiplyI, sp)) break;
+                    general();
                     break;
                 case Op::IncLocalI:
                     if (Value& r = regs_[i.a]; r.isInt()) {
@@ -1038,154 +610,726 @@ Value Frame::execute() {
                             static_cast<int32_t>(static_cast<uint32_t>(r.asInt()) + 1u));
                         break;
                     }
-                    regs_[i.a] = Value::integer(
-                        static_cast<int32_t>(static_cast<uint32_t>(m_.toInt32(regs_[i.a])) + 1u));
+                    general();
                     break;
-                case Op::DecLocalI:
-                    regs_[i.a] = Value::integer(
-                        static_cast<int32_t>(static_cast<uint32_t>(m_.toInt32(regs_[i.a])) - 1u));
+                case Op::ConvertI:
+                case Op::CoerceI:
+                    if (!sp[-1].isInt()) general();
                     break;
-                case Op::TypeOf:
-                    push(Value::string(m_.typeOf(pop())));
+                case Op::ConvertD:
+                case Op::CoerceD:
+                    if (!sp[-1].isNumber()) general();
                     break;
-                case Op::Not:
-                    push(Value::boolean(!m_.toBoolean(pop())));
+                case Op::Coerce:
+                    if (!Machine::isAlreadyOf(sp[-1], m_.resolveType(&unit_, i.a))) general();
                     break;
-                case Op::BitNot:
-                    push(Value::integer(~m_.toInt32(pop())));
-                    break;
-                case Op::Add: {
-                    if (stack_.back().isInt() && stack_[stack_.size() - 2].isInt()) {
-                        const int64_t b = stack_.back().asInt();
-                        stack_.pop_back();
-                        stack_.back() = fromWide(stack_.back().asInt() + b);
+                case Op::GetProperty:
+                    if (const Binding* b = staticBinding(i, sp[-1])) {
+                        if (b->kind != Binding::Kind::Slot && b->kind != Binding::Kind::Const) {
+                            general();
+                            break;
+                        }
+                        sp[-1] = Value(sp[-1].asObject()->slotValues()[b->slot]);
                         break;
                     }
-                    if (numberArithmetic(std::plus<double>())) break;
-                    const Value b = pop();
-                    const Value a = pop();
-                    push(m_.add(a, b));
-                    break;
-                }
-                case Op::Subtract:
-                case Op::Multiply:
-                case Op::Divide:
-                case Op::Modulo: {
-                    const auto apply = [op = i.op](double x, double y) {
-                        switch (op) {
-                            case Op::Subtract:
-                                return x - y;
-                            case Op::Multiply:
-                                return x * y;
-                            case Op::Divide:
-                                return x / y;
-                            default:
-                                return std::fmod(x, y);
+                    if (Object* indexed = indexedObject(i, sp, 0)) {
+                        Value out;
+                        if (indexed->getIndex(m_, static_cast<uint32_t>(sp[-1].asInt()), out)) {
+                            --sp;
+                            sp[-1] = std::move(out);
+                            break;
                         }
-                    };
-                    if (intArithmetic(i.op) || numberArithmetic(apply)) break;
-                    const Value b = pop();
-                    const Value a = pop();
-                    push(Value::number(apply(m_.toNumber(a), m_.toNumber(b))));
-                    break;
-                }
-                case Op::LShift:
-                case Op::RShift:
-                case Op::URShift:
-                case Op::BitAnd:
-                case Op::BitOr:
-                case Op::BitXor: {
-                    const Value b = pop();
-                    const Value a = pop();
-                    const int32_t x = m_.toInt32(a);
-                    switch (i.op) {
-                        case Op::LShift:
-                            push(Value::integer(static_cast<int32_t>(static_cast<uint32_t>(x)
-                                                                     << (m_.toUint32(b) & 31))));
-                            break;
-                        case Op::RShift:
-                            push(Value::integer(x >> (m_.toUint32(b) & 31)));
-                            break;
-                        case Op::URShift:
-                            push(Value::number(static_cast<uint32_t>(x) >> (m_.toUint32(b) & 31)));
-                            break;
-                        case Op::BitAnd:
-                            push(Value::integer(x & m_.toInt32(b)));
-                            break;
-                        case Op::BitOr:
-                            push(Value::integer(x | m_.toInt32(b)));
-                            break;
-                        default:
-                            push(Value::integer(x ^ m_.toInt32(b)));
-                            break;
                     }
+                    general();
                     break;
+                case Op::SetProperty:
+                case Op::InitProperty:
+                    if (Object* indexed = indexedObject(i, sp, 1);
+                        indexed &&
+                        indexed->setIndex(m_, static_cast<uint32_t>(sp[-2].asInt()), sp[-1])) {
+                        sp -= 3;
+                        break;
+                    }
+                    if (const Binding* b = staticBinding(i, sp[-2]);
+                        b && b->kind == Binding::Kind::Slot) {
+                        m_.coerceInPlace(sp[-1], m_.resolveType(b->type));
+                        sp[-2].asObject()->slotValues()[b->slot] = std::move(sp[-1]);
+                        sp -= 2;
+                        break;
+                    }
+                    general();
+                    break;
+                case Op::ReturnVoid:
+                    return m_.coerce(
+                        Value(),
+                        m_.resolveType(&unit_, unit_.abc.methods[method_->index].returnType));
+                case Op::ReturnValue: {
+                    const Value result = std::move(*--sp);
+                    return m_.coerce(
+                        result,
+                        m_.resolveType(&unit_, unit_.abc.methods[method_->index].returnType));
                 }
-                case Op::Equals:
-                case Op::StrictEquals: {
-                    const Value b = pop();
-                    const Value a = pop();
-                    push(Value::boolean(i.op == Op::Equals ? m_.equals(a, b)
-                                                           : m_.strictEquals(a, b)));
+                default:
+                    general();
                     break;
-                }
-                case Op::LessThan:
-                case Op::LessEquals:
-                case Op::GreaterThan:
-                case Op::GreaterEquals: {
-                    const Value b = pop();
-                    const Value a = pop();
-                    const Op branch = i.op == Op::LessThan      ? Op::IfLt
-                                      : i.op == Op::LessEquals  ? Op::IfLe
-                                      : i.op == Op::GreaterThan ? Op::IfGt
-                                                                : Op::IfGe;
-                    push(Value::boolean(compare(branch, a, b)));
-                    break;
-                }
-                case Op::InstanceOf: {
-                    const Value type = pop();
-                    const Value v = pop();
-                    push(Value::boolean(instanceOf(m_, v, type)));
-                    break;
-                }
-                case Op::In: {
-                    const Value o = pop();
-                    const Value n = pop();
-                    Name property = Name::publicName(0);
-                    runtimeLocalName(property, n);
-                    push(Value::boolean(m_.hasProperty(o, property)));
-                    break;
-                }
-                case Op::IncrementI:
-                    push(Value::integer(
-                        static_cast<int32_t>(static_cast<uint32_t>(m_.toInt32(pop())) + 1u)));
-                    break;
-                case Op::DecrementI:
-                    push(Value::integer(
-                        static_cast<int32_t>(static_cast<uint32_t>(m_.toInt32(pop())) - 1u)));
-                    break;
-                case Op::NegateI:
-                    push(Value::integer(
-                        static_cast<int32_t>(0u - static_cast<uint32_t>(m_.toInt32(pop())))));
-                    break;
-                case Op::AddI:
-                case Op::SubtractI:
-                case Op::MultiplyI: {
-                    const auto apply = [op = i.op](uint32_t a, uint32_t b) {
-                        return op == Op::AddI ? a + b : op == Op::SubtractI ? a - b : a * b;
-                    };
-                    if (wrappingIntArithmetic(apply)) break;
-                    const auto b = static_cast<uint32_t>(m_.toInt32(pop()));
-                    const auto a = static_cast<uint32_t>(m_.toInt32(pop()));
-                    push(Value::integer(static_cast<int32_t>(apply(a, b))));
-                    break;
-                }
             }
         }
     } catch (...) {
         pc_ = pc;
         throw;
     }
+}
+
+uint32_t Frame::step(const Instruction& i, uint32_t pc) {
+    switch (i.op) {
+        case Op::Bkpt:
+        case Op::Nop:
+        case Op::Label:
+        case Op::Debug:
+        case Op::DebugLine:
+        case Op::DebugFile:
+        case Op::BkptLine:
+        case Op::Timestamp:
+            break;
+        case Op::Throw:
+            throw ScriptException{pop()};
+        case Op::GetSuper: {
+            const Name n = name(i.a);
+            const Value o = pop();
+            push(m_.getSuper(o, method_->declaringClass, n));
+            break;
+        }
+        case Op::SetSuper: {
+            const Value v = pop();
+            const Name n = name(i.a);
+            const Value o = pop();
+            m_.setSuper(o, method_->declaringClass, n, v);
+            break;
+        }
+        case Op::Dxns:
+            setDefaultXmlNamespace(*unit_.strings[i.a]);
+            break;
+        case Op::DxnsLate:
+            setDefaultXmlNamespace(namespaceUriOf(m_, pop()));
+            break;
+        case Op::Kill:
+            regs_[i.a] = Value();
+            break;
+        case Op::Jump:
+            pc = jump(i.a, pc);
+            break;
+        case Op::IfTrue:
+            pc = branchIf(m_.toBoolean(pop()), i, pc);
+            break;
+        case Op::IfFalse:
+            pc = branchIf(!m_.toBoolean(pop()), i, pc);
+            break;
+        case Op::IfEq:
+        case Op::IfNe:
+        case Op::IfStrictEq:
+        case Op::IfStrictNe: {
+            const Value b = pop();
+            const Value a = pop();
+            const bool strict = i.op == Op::IfStrictEq || i.op == Op::IfStrictNe;
+            const bool same = strict ? m_.strictEquals(a, b) : m_.equals(a, b);
+            pc = branchIf((i.op == Op::IfEq || i.op == Op::IfStrictEq) ? same : !same, i, pc);
+            break;
+        }
+        case Op::IfLt:
+        case Op::IfLe:
+        case Op::IfGt:
+        case Op::IfGe: {
+            const Value b = pop();
+            const Value a = pop();
+            pc = branchIf(compare(i.op, a, b), i, pc);
+            break;
+        }
+        case Op::IfNlt:
+        case Op::IfNle:
+        case Op::IfNgt:
+        case Op::IfNge: {
+            const Value b = pop();
+            const Value a = pop();
+            pc = branchIf(!compare(i.op, a, b), i, pc);
+            break;
+        }
+        case Op::LookupSwitch: {
+            const int32_t index = m_.toInt32(pop());
+            const auto& table = code_.switchTables[i.a];
+            pc = jump(index >= 0 && static_cast<size_t>(index) + 1 < table.size() ? table[index + 1]
+                                                                                  : table[0],
+                      pc);
+            break;
+        }
+        case Op::PushWith:
+        case Op::PushScope: {
+            const Value v = pop();
+            if (v.isNull())
+                m_.throwError(ErrorType::TypeError, 1009,
+                              "Cannot access a property or method of a null object reference.");
+            if (v.isUndefined())
+                m_.throwError(ErrorType::TypeError, 1010,
+                              "A term is undefined and has no properties.");
+            Object* o = v.isObject() ? v.asObject() : boxPrimitive(m_, v);
+            scopes_.push_back({o, i.op == Op::PushWith});
+            break;
+        }
+        case Op::PopScope:
+            scopes_.pop_back();
+            break;
+        case Op::NextName:
+        case Op::NextValue: {
+            const int32_t cursor = m_.toInt32(pop());
+            const Value o = pop();
+            if (!o.isObject() || cursor <= 0) {
+                push(Value());
+                break;
+            }
+            push(i.op == Op::NextName
+                     ? o.asObject()->enumerableName(m_, static_cast<uint32_t>(cursor))
+                     : o.asObject()->enumerableValue(static_cast<uint32_t>(cursor)));
+            break;
+        }
+        case Op::HasNext: {
+            const int32_t cursor = m_.toInt32(pop());
+            const Value o = pop();
+            push(Value::integer(o.isObject() ? static_cast<int32_t>(o.asObject()->nextEnumerable(
+                                                   static_cast<uint32_t>(cursor)))
+                                             : 0));
+            break;
+        }
+        case Op::HasNext2: {
+            Value& object = regs_[i.a];
+            Value& index = regs_[i.b];
+            uint32_t cursor = static_cast<uint32_t>(m_.toInt32(index));
+            bool found = false;
+            while (object.isObject()) {
+                if (const uint32_t next = object.asObject()->nextEnumerable(cursor)) {
+                    index = Value::integer(static_cast<int32_t>(next));
+                    found = true;
+                    break;
+                }
+                object = Value::object(object.asObject()->proto());
+                cursor = 0;
+            }
+            if (!found) {
+                object = Value::null();
+                index = Value::integer(0);
+            }
+            push(Value::boolean(found));
+            break;
+        }
+        case Op::PushNull:
+            push(Value::null());
+            break;
+        case Op::PushUndefined:
+            push(Value());
+            break;
+        case Op::PushByte:
+        case Op::PushShort:
+        case Op::PushInt:
+            push(Value::integer(static_cast<int32_t>(i.a)));
+            break;
+        case Op::PushTrue:
+            push(Value::boolean(true));
+            break;
+        case Op::PushFalse:
+            push(Value::boolean(false));
+            break;
+        case Op::PushNaN:
+            push(Value::number(std::nan("")));
+            break;
+        case Op::Pop:
+            stack_.pop_back();
+            break;
+        case Op::Dup:
+            push(stack_.back());
+            break;
+        case Op::Swap:
+            std::swap(stack_[stack_.size() - 1], stack_[stack_.size() - 2]);
+            break;
+        case Op::PushString:
+            push(Value::string(unit_.strings[i.a]));
+            break;
+        case Op::PushUInt:
+            push(Value::number(i.a));
+            break;
+        case Op::PushDouble:
+            push(Value::number(unit_.abc.pool.doubles[i.a]));
+            break;
+        case Op::PushNamespace:
+            push(m_.namespaceValue(unit_.namespaces[i.a]));
+            break;
+        case Op::Li8:
+        case Op::Li16:
+        case Op::Li32:
+        case Op::Lf32:
+        case Op::Lf64:
+            pop();
+            m_.throwError(ErrorType::RangeError, 1506, "The specified range is invalid.");
+        case Op::Si8:
+        case Op::Si16:
+        case Op::Si32:
+        case Op::Sf32:
+        case Op::Sf64:
+            drop(2);
+            m_.throwError(ErrorType::RangeError, 1506, "The specified range is invalid.");
+        case Op::NewFunction:
+            push(Value::object(m_.newFunction(unit_.methods[i.a].get(), fullScope())));
+            break;
+        case Op::Call: {
+            const auto args = top(i.a);
+            const Value receiver = stack_[stack_.size() - i.a - 1];
+            const Value f = stack_[stack_.size() - i.a - 2];
+            const Value r = m_.call(f, receiver, args);
+            drop(i.a + 2);
+            push(r);
+            break;
+        }
+        case Op::Construct: {
+            const auto args = top(i.a);
+            const Value f = stack_[stack_.size() - i.a - 1];
+            const Value r = m_.construct(f, args);
+            drop(i.a + 1);
+            push(r);
+            break;
+        }
+        case Op::CallMethod:
+            m_.notSupported("callmethod");
+            m_.throwError(ErrorType::VerifyError, 1028,
+                          "Method dispatch id " + std::to_string(i.a) + " is not available.");
+        case Op::CallStatic: {
+            const auto args = top(i.b);
+            const Value receiver = stack_[stack_.size() - i.b - 1];
+            Method* callee = unit_.methods[i.a].get();
+            const Value r = m_.invoke(callee, receiver, args, callee->savedScope());
+            drop(i.b + 1);
+            push(r);
+            break;
+        }
+        case Op::CallSuper:
+        case Op::CallSuperVoid:
+        case Op::CallProperty:
+        case Op::CallPropVoid:
+        case Op::CallPropLex:
+        case Op::ConstructProp: {
+            Value r;
+            if (!unit_.abc.pool.multinames[i.a].isRuntime()) {
+                // The arguments stay on the stack, which the call does not touch, instead
+                // of being copied out for each call.
+                r = callNamed(i, stack_[stack_.size() - i.b - 1], unit_.names[i.a], top(i.b));
+                drop(i.b + 1);
+            } else {
+                // The run-time name lies between the object and the arguments.
+                std::vector<Value> args(stack_.end() - i.b, stack_.end());
+                drop(i.b);
+                const Name n = name(i.a);
+                r = callNamed(i, pop(), n, args);
+            }
+            if (i.op != Op::CallPropVoid && i.op != Op::CallSuperVoid) push(std::move(r));
+            break;
+        }
+        case Op::ReturnVoid:
+        case Op::ReturnValue:
+            // execute() returns for these itself and never passes them on.
+            break;
+        case Op::ConstructSuper: {
+            const auto args = top(i.a);
+            const Value& o = stack_[stack_.size() - i.a - 1];
+            ClassObject* base = method_->declaringClass ? method_->declaringClass->base : nullptr;
+            if (!base)
+                m_.throwError(ErrorType::VerifyError, 1035,
+                              "Illegal super expression found in method.");
+            if (base->instanceInit) m_.invoke(base->instanceInit, o, args, base->scope);
+            drop(i.a + 1);
+            break;
+        }
+        case Op::Sxi1:
+            push(Value::integer((m_.toInt32(pop()) & 1) ? -1 : 0));
+            break;
+        case Op::Sxi8:
+            push(Value::integer(static_cast<int8_t>(m_.toInt32(pop()) & 0xFF)));
+            break;
+        case Op::Sxi16:
+            push(Value::integer(static_cast<int16_t>(m_.toInt32(pop()) & 0xFFFF)));
+            break;
+        case Op::ApplyType: {
+            const auto args = top(i.a);
+            const Value factory = stack_[stack_.size() - i.a - 1];
+            ClassObject* cls = m_.applyType(factory, args);
+            drop(i.a + 1);
+            push(Value::object(cls));
+            break;
+        }
+        case Op::NewObject: {
+            Object* o = m_.newObject();
+            const size_t base = stack_.size() - 2 * i.a;
+            for (uint32_t k = 0; k < i.a; ++k)
+                o->dynamic().set(m_.names().atom(*m_.toString(stack_[base + 2 * k])),
+                                 stack_[base + 2 * k + 1]);
+            drop(2 * i.a);
+            push(Value::object(o));
+            break;
+        }
+        case Op::NewArray: {
+            std::vector<Value> items(stack_.end() - i.a, stack_.end());
+            drop(i.a);
+            push(Value::object(m_.newArray(std::move(items))));
+            break;
+        }
+        case Op::NewActivation:
+            push(Value::object(makeScopeObject(activationTraits())));
+            break;
+        case Op::NewClass: {
+            const Value base = pop();
+            push(Value::object(m_.newClass(unit_, i.a, base, fullScope())));
+            break;
+        }
+        case Op::GetDescendants: {
+            const Name n = name(i.a);
+            const Value o = pop();
+            push(xmlDescendants(m_, o, n));
+            break;
+        }
+        case Op::NewCatch:
+            push(Value::object(makeScopeObject(catchTraits(i.a))));
+            break;
+        case Op::FindPropStrict:
+        case Op::FindProperty: {
+            const Name n = name(i.a);
+            Object* found = findInScopes(i, n).object;
+            if (!found && i.op == Op::FindPropStrict) m_.noteUndefinedLibraryName(n);
+            if (!found && i.op == Op::FindPropStrict)
+                m_.throwError(ErrorType::ReferenceError, 1065,
+                              "Variable " + toUtf8(m_.names().text(n.name)) + " is not defined.");
+            if (!found) found = globalObject();
+            push(Value::object(found));
+            break;
+        }
+        case Op::FindDef: {
+            Object* found = m_.findDefinition(m_.multiname(unit_, i.a));
+            if (!found) m_.throwError(ErrorType::ReferenceError, 1065, "Variable is not defined.");
+            push(Value::object(found));
+            break;
+        }
+        case Op::GetLex: {
+            const Name& n = unit_.names[i.a];
+            const auto [found, binding] = findInScopes(i, n);
+            if (!found) m_.noteUndefinedLibraryName(n);
+            if (!found)
+                m_.throwError(ErrorType::ReferenceError, 1065,
+                              "Variable " + toUtf8(m_.names().text(n.name)) + " is not defined.");
+            push(binding ? m_.getBinding(Value::object(found), found, *binding, n)
+                         : m_.getProperty(Value::object(found), n));
+            break;
+        }
+        case Op::SetProperty:
+        case Op::InitProperty: {
+            if (const Binding* b = staticBinding(i, stack_[stack_.size() - 2])) {
+                const Value& o = stack_[stack_.size() - 2];
+                m_.setBinding(o, o.asObject(), *b, unit_.names[i.a], stack_.back(),
+                              i.op == Op::InitProperty);
+                drop(2);
+                break;
+            }
+            const Value v = pop();
+            const Name n = name(i.a);
+            const Value o = pop();
+            m_.setProperty(o, n, v, i.op == Op::InitProperty);
+            break;
+        }
+        case Op::GetLocal:
+        case Op::GetLocal0:
+        case Op::GetLocal1:
+        case Op::GetLocal2:
+        case Op::GetLocal3:
+            push(regs_[i.a]);
+            break;
+        case Op::SetLocal:
+        case Op::SetLocal0:
+        case Op::SetLocal1:
+        case Op::SetLocal2:
+        case Op::SetLocal3:
+            regs_[i.a] = pop();
+            break;
+        case Op::GetGlobalScope:
+            push(Value::object(globalObject()));
+            break;
+        case Op::GetScopeObject:
+            push(Value::object(scopes_[i.a].object));
+            break;
+        case Op::GetOuterScope:
+            if (i.a >= saved_.size())
+                m_.throwError(ErrorType::VerifyError, 1019,
+                              "Getouterscope " + std::to_string(i.a) + " is out of bounds.");
+            push(Value::object(saved_[i.a].object));
+            break;
+        case Op::GetProperty: {
+            if (const Binding* b = staticBinding(i, stack_.back())) {
+                Value& top = stack_.back();
+                top = m_.getBinding(top, top.asObject(), *b, unit_.names[i.a]);
+                break;
+            }
+            const Name n = name(i.a);
+            const Value o = pop();
+            push(m_.getProperty(o, n));
+            break;
+        }
+        case Op::DeleteProperty: {
+            const Name n = name(i.a);
+            const Value o = pop();
+            push(Value::boolean(m_.deleteProperty(o, n)));
+            break;
+        }
+        case Op::GetSlot: {
+            Object* o = objectOrThrow(pop());
+            slotInfo(o, i.a);
+            push(o->slotValues()[i.a - 1]);
+            break;
+        }
+        case Op::SetSlot: {
+            const Value v = pop();
+            Object* o = objectOrThrow(pop());
+            const auto* info = slotInfo(o, i.a);
+            o->slotValues()[i.a - 1] = m_.coerce(v, m_.resolveType(info->type));
+            break;
+        }
+        case Op::GetGlobalSlot:
+        case Op::SetGlobalSlot: {
+            Object* global = globalObject();
+            const auto* info = slotInfo(global, i.a);
+            if (i.op == Op::GetGlobalSlot)
+                push(global->slotValues()[i.a - 1]);
+            else
+                global->slotValues()[i.a - 1] = m_.coerce(pop(), m_.resolveType(info->type));
+            break;
+        }
+        case Op::ConvertS:
+            push(Value::string(m_.toString(pop())));
+            break;
+        case Op::EscXElem: {
+            const Value v = pop();
+            if (XmlObject* x = asXml(v))
+                push(Value::string(xmlLibrary(m_).toXmlString(x)));
+            else if (XmlListObject* l = asXmlList(v))
+                push(Value::string(xmlLibrary(m_).toXmlString(l)));
+            else
+                push(Value::string(escapeXml(*m_.toString(v), false)));
+            break;
+        }
+        case Op::EscXAttr:
+            push(Value::string(escapeXml(*m_.toString(pop()), true)));
+            break;
+        case Op::ConvertI:
+        case Op::CoerceI:
+            if (!stack_.back().isInt()) push(Value::integer(m_.toInt32(pop())));
+            break;
+        case Op::ConvertU:
+        case Op::CoerceU:
+            push(Value::number(m_.toUint32(pop())));
+            break;
+        case Op::ConvertD:
+        case Op::CoerceD:
+            // Integral Numbers are kept as ints: a number is already what this makes.
+            if (!stack_.back().isNumber()) push(Value::number(m_.toNumber(pop())));
+            break;
+        case Op::ConvertB:
+        case Op::CoerceB:
+            push(Value::boolean(m_.toBoolean(pop())));
+            break;
+        case Op::ConvertO:
+            objectOrThrowForConvert(stack_.back());
+            break;
+        case Op::CheckFilter:
+            if (asXml(stack_.back()) || asXmlList(stack_.back())) break;
+            m_.throwError(ErrorType::TypeError, 1123,
+                          "Filter operator not supported on type " +
+                              toUtf8(m_.className(stack_.back())) + ".");
+        case Op::Coerce:
+            m_.coerceInPlace(stack_.back(), m_.resolveType(&unit_, i.a));
+            break;
+        case Op::CoerceA:
+            break;
+        case Op::CoerceS: {
+            const Value v = pop();
+            push(v.isNullish() ? Value::null() : Value::string(m_.toString(v)));
+            break;
+        }
+        case Op::CoerceO: {
+            if (stack_.back().isUndefined()) stack_.back() = Value::null();
+            break;
+        }
+        case Op::AsType: {
+            const Value v = pop();
+            push(m_.isType(v, m_.resolveType(&unit_, i.a)) ? v : Value::null());
+            break;
+        }
+        case Op::AsTypeLate:
+        case Op::IsTypeLate: {
+            const Value type = pop();
+            const Value v = pop();
+            auto* cls = type.isObject() ? dynamic_cast<ClassObject*>(type.asObject()) : nullptr;
+            if (!cls)
+                m_.throwError(ErrorType::TypeError, 1041,
+                              "The right-hand side of operator must be a class.");
+            const bool is = m_.isType(v, cls);
+            push(i.op == Op::IsTypeLate ? Value::boolean(is) : is ? v : Value::null());
+            break;
+        }
+        case Op::IsType: {
+            const Value v = pop();
+            push(Value::boolean(m_.isType(v, m_.resolveType(&unit_, i.a))));
+            break;
+        }
+        case Op::Negate: {
+            const Value v = pop();
+            push(v.isInt() && v.asInt() != 0 && v.asInt() != INT32_MIN
+                     ? Value::integer(-v.asInt())
+                     : Value::number(-m_.toNumber(v)));
+            break;
+        }
+        case Op::Increment: {
+            const Value v = pop();
+            push(v.isInt() && v.asInt() != INT32_MAX ? Value::integer(v.asInt() + 1)
+                                                     : Value::number(m_.toNumber(v) + 1));
+            break;
+        }
+        case Op::Decrement: {
+            const Value v = pop();
+            push(v.isInt() && v.asInt() != INT32_MIN ? Value::integer(v.asInt() - 1)
+                                                     : Value::number(m_.toNumber(v) - 1));
+            break;
+        }
+        case Op::IncLocal:
+            regs_[i.a] = Value::number(m_.toNumber(regs_[i.a]) + 1);
+            break;
+        case Op::DecLocal:
+            regs_[i.a] = Value::number(m_.toNumber(regs_[i.a]) - 1);
+            break;
+        case Op::IncLocalI:
+            if (Value& r = regs_[i.a]; r.isInt()) {
+                r = Value::integer(static_cast<int32_t>(static_cast<uint32_t>(r.asInt()) + 1u));
+                break;
+            }
+            regs_[i.a] = Value::integer(
+                static_cast<int32_t>(static_cast<uint32_t>(m_.toInt32(regs_[i.a])) + 1u));
+            break;
+        case Op::DecLocalI:
+            regs_[i.a] = Value::integer(
+                static_cast<int32_t>(static_cast<uint32_t>(m_.toInt32(regs_[i.a])) - 1u));
+            break;
+        case Op::TypeOf:
+            push(Value::string(m_.typeOf(pop())));
+            break;
+        case Op::Not:
+            push(Value::boolean(!m_.toBoolean(pop())));
+            break;
+        case Op::BitNot:
+            push(Value::integer(~m_.toInt32(pop())));
+            break;
+        case Op::Add: {
+            const Value b = pop();
+            const Value a = pop();
+            push(m_.add(a, b));
+            break;
+        }
+        case Op::Subtract:
+        case Op::Multiply:
+        case Op::Divide:
+        case Op::Modulo: {
+            const Value b = pop();
+            const Value a = pop();
+            push(Value::number(arithmetic(i.op, m_.toNumber(a), m_.toNumber(b))));
+            break;
+        }
+        case Op::LShift:
+        case Op::RShift:
+        case Op::URShift:
+        case Op::BitAnd:
+        case Op::BitOr:
+        case Op::BitXor: {
+            const Value b = pop();
+            const Value a = pop();
+            const int32_t x = m_.toInt32(a);
+            switch (i.op) {
+                case Op::LShift:
+                    push(Value::integer(
+                        static_cast<int32_t>(static_cast<uint32_t>(x) << (m_.toUint32(b) & 31))));
+                    break;
+                case Op::RShift:
+                    push(Value::integer(x >> (m_.toUint32(b) & 31)));
+                    break;
+                case Op::URShift:
+                    push(Value::number(static_cast<uint32_t>(x) >> (m_.toUint32(b) & 31)));
+                    break;
+                case Op::BitAnd:
+                    push(Value::integer(x & m_.toInt32(b)));
+                    break;
+                case Op::BitOr:
+                    push(Value::integer(x | m_.toInt32(b)));
+                    break;
+                default:
+                    push(Value::integer(x ^ m_.toInt32(b)));
+                    break;
+            }
+            break;
+        }
+        case Op::Equals:
+        case Op::StrictEquals: {
+            const Value b = pop();
+            const Value a = pop();
+            push(Value::boolean(i.op == Op::Equals ? m_.equals(a, b) : m_.strictEquals(a, b)));
+            break;
+        }
+        case Op::LessThan:
+        case Op::LessEquals:
+        case Op::GreaterThan:
+        case Op::GreaterEquals: {
+            const Value b = pop();
+            const Value a = pop();
+            const Op branch = i.op == Op::LessThan      ? Op::IfLt
+                              : i.op == Op::LessEquals  ? Op::IfLe
+                              : i.op == Op::GreaterThan ? Op::IfGt
+                                                        : Op::IfGe;
+            push(Value::boolean(compare(branch, a, b)));
+            break;
+        }
+        case Op::InstanceOf: {
+            const Value type = pop();
+            const Value v = pop();
+            push(Value::boolean(instanceOf(m_, v, type)));
+            break;
+        }
+        case Op::In: {
+            const Value o = pop();
+            const Value n = pop();
+            Name property = Name::publicName(0);
+            runtimeLocalName(property, n);
+            push(Value::boolean(m_.hasProperty(o, property)));
+            break;
+        }
+        case Op::IncrementI:
+            push(Value::integer(
+                static_cast<int32_t>(static_cast<uint32_t>(m_.toInt32(pop())) + 1u)));
+            break;
+        case Op::DecrementI:
+            push(Value::integer(
+                static_cast<int32_t>(static_cast<uint32_t>(m_.toInt32(pop())) - 1u)));
+            break;
+        case Op::NegateI:
+            push(Value::integer(
+                static_cast<int32_t>(0u - static_cast<uint32_t>(m_.toInt32(pop())))));
+            break;
+        case Op::AddI:
+        case Op::SubtractI:
+        case Op::MultiplyI: {
+            const auto b = static_cast<uint32_t>(m_.toInt32(pop()));
+            const auto a = static_cast<uint32_t>(m_.toInt32(pop()));
+            push(Value::integer(static_cast<int32_t>(wrappingArithmetic(i.op, a, b))));
+            break;
+        }
+    }
+    return pc;
 }
 
 }  // namespace
