@@ -191,6 +191,12 @@ private:
             fail(1012, "The last instruction exceeded code size.");
         }
         d.length = 1 + static_cast<uint32_t>(in.position());
+        if (info->first == Operand::Multiname) {
+            const auto& mn = abc_.pool.multinames[d.instruction.a];
+            d.instruction.runtimeName = mn.runtimeNamespaceItems() ? RuntimeName::WithNamespace
+                                        : mn.runtimeNameItems()    ? RuntimeName::NameOnly
+                                                                   : RuntimeName::None;
+        }
         checkFlags(d.instruction);
         return d;
     }

@@ -328,7 +328,7 @@ private:
     // over instances looks the name up once. Null when the name is computed at run time, the
     // value is no object or has no such trait: the general path decides then.
     const Binding* staticBinding(const Instruction& i, const Value& v) {
-        if (unit_.abc.pool.multinames[i.a].isRuntime()) return nullptr;
+        if (i.runtimeName != RuntimeName::None) return nullptr;
         if (!v.isObject()) return nullptr;
         const uint64_t key = Machine::bindingKey(v.asObject());
         if (key == 0) return nullptr;
@@ -415,8 +415,7 @@ private:
     // find, so they are asked first without turning the index into a name; what they do not
     // answer takes the general path.
     Object* indexedObject(const Instruction& i, const Value* sp, size_t below) {
-        const auto& mn = unit_.abc.pool.multinames[i.a];
-        if (mn.runtimeNamespaceItems() || !mn.runtimeNameItems()) return nullptr;
+        if (i.runtimeName != RuntimeName::NameOnly) return nullptr;
         const Value& index = sp[-1 - static_cast<ptrdiff_t>(below)];
         const Value& object = sp[-2 - static_cast<ptrdiff_t>(below)];
         if (!index.isInt() || index.asInt() < 0 || !object.isObject()) return nullptr;
@@ -914,7 +913,7 @@ uint32_t Frame::step(const Instruction& i, uint32_t pc) {
         case Op::CallPropLex:
         case Op::ConstructProp: {
             Value r;
-            if (!unit_.abc.pool.multinames[i.a].isRuntime()) {
+            if (i.runtimeName == RuntimeName::None) {
                 // The arguments stay on the stack, which the call does not touch, instead
                 // of being copied out for each call.
                 r = callNamed(i, stack_[stack_.size() - i.b - 1], unit_.names[i.a], top(i.b));

@@ -14,8 +14,12 @@ namespace swf::avm2 {
 
 struct Binding;
 
+// Which parts of an instruction's multiname operand it pops from the stack at run time.
+enum class RuntimeName : uint8_t { None, NameOnly, WithNamespace };
+
 struct Instruction {
     Op op = Op::Nop;
+    RuntimeName runtimeName = RuntimeName::None;  // for the instructions with a multiname
     // By opcode: the register, pool index, argument count, method or class index; a branch's
     // target instruction; lookupswitch's table index; pushbyte/pushshort's value, pushint's
     // and pushuint's value (as its bits). getlocal_N and setlocal_N carry N here too.
