@@ -464,7 +464,8 @@ private:
     }
 
     Value execute();
-    // One instruction, any of them; returns the index the loop goes on from.
+    // One instruction, any but the returns, which the loop makes itself; answers the index the
+    // loop goes on from.
     [[gnu::noinline]] uint32_t step(const Instruction& i, uint32_t pc);
 
     Machine& m_;
@@ -663,10 +664,11 @@ Value Frame::execute() {
                         Value(),
                         m_.resolveType(&unit_, unit_.abc.methods[method_->index].returnType));
                 case Op::ReturnValue: {
-                    const Value result = std::move(*--sp);
-                    return m_.coerce(
+                    Value result = std::move(*--sp);
+                    m_.coerceInPlace(
                         result,
                         m_.resolveType(&unit_, unit_.abc.methods[method_->index].returnType));
+                    return result;
                 }
                 default:
                     general();
