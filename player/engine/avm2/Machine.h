@@ -173,8 +173,13 @@ public:
         if (cls >= kLimit || own >= kLimit) return 0;
         return own << 32 | cls;
     }
-    // Reading and writing through a binding found already (slot, method, accessor).
-    Value getBinding(const Value& object, Object* holder, const Binding& b, const Name& name);
+    // Reading and writing through a binding found already (slot, method, accessor). A slot's
+    // read is inline: a class or a constant found by name is read this way at every use.
+    Value getBinding(const Value& object, Object* holder, const Binding& b, const Name& name) {
+        if (b.kind == Binding::Kind::Slot || b.kind == Binding::Kind::Const)
+            return holder ? holder->slotValues()[b.slot] : Value();
+        return getCallableBinding(object, b, name);
+    }
     void setBinding(const Value& object, Object* holder, const Binding& b, const Name& name,
                     const Value& value, bool initialise);
     Value getPublic(const Value& object, const char* name) {
@@ -370,6 +375,8 @@ private:
     Value slotDefault(AbcUnit& unit, uint32_t typeName);
     ClassObject* resolveNewType(AbcUnit* unit, uint32_t multiname);
     Value coerceOther(const Value& v, ClassObject* type);
+    // getBinding for methods and accessors.
+    Value getCallableBinding(const Value& object, const Binding& b, const Name& name);
     // By built-in type, the kinds of value its coercion returns as they are (one bit per kind).
     static constexpr auto kKindsKept = [] {
         const auto bit = [](Value::Kind k) { return 1u << static_cast<unsigned>(k); };

@@ -92,11 +92,11 @@ void Machine::missingProperty(const Value& object, const Name& name, int id) {
         "Property " + property + " not found on " + owner + " and there is no default value.");
 }
 
-Value Machine::getBinding(const Value& object, Object* holder, const Binding& b, const Name& name) {
+Value Machine::getCallableBinding(const Value& object, const Binding& b, const Name& name) {
     switch (b.kind) {
         case Binding::Kind::Slot:
         case Binding::Kind::Const:
-            return holder ? holder->slotValues()[b.slot] : Value();
+            break;
         case Binding::Kind::Method:
             return Value::object(methodClosure(b.method, object));
         case Binding::Kind::Accessor:
