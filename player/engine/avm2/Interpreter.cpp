@@ -487,7 +487,9 @@ private:
 // registers (with the whole instruction set in one function, it kept both in memory, and every
 // instruction waited for the one before to store them). Everything else, including the cases
 // the loop passes on, goes to step(), which knows every instruction and sees the stack through
-// stack_.
+// stack_. Each case added costs every instruction something: with nine more simple ones (pushes
+// of constants, dup, swap, boolean branches, int equality, increments, not) the arithmetic loops
+// ran 8 to 10 % slower.
 Value Frame::execute() {
     const Instruction* const code = code_.instructions.data();
     // An exception leaving the loop hands the index to the handler search in pc_; the handler
