@@ -120,6 +120,40 @@ const OpcodeCase kOpcodes[] = {
          c.bind(1).op(0x2C).u30(w.string("unordered")).bind(2);
      },
      "unordered"},
+    // Arithmetic and comparisons whose operands or results leave the quick int and Number paths.
+    {"multiply of ints giving -0",
+     [](AbcWriter&, AbcCode& c) {
+         c.op(0x24).u8(1).op(0x24).u8(0).op(0x24).u8(0xFF).op(0xA2).op(0xA3);  // 1 / (0 * -1)
+     },
+     "-Infinity"},
+    {"modulo giving -0",
+     [](AbcWriter&, AbcCode& c) {
+         c.op(0x24).u8(1).op(0x24).u8(0xFC).op(0x24).u8(2).op(0xA4).op(0xA3);  // 1 / (-4 % 2)
+     },
+     "-Infinity"},
+    {"modulo of ints by zero",
+     [](AbcWriter&, AbcCode& c) { c.op(0x24).u8(5).op(0x24).u8(0).op(0xA4); }, "NaN"},
+    {"divide of ints", [](AbcWriter&, AbcCode& c) { c.op(0x24).u8(5).op(0x24).u8(2).op(0xA3); },
+     "2.5"},
+    {"add of ints past the int range",
+     [](AbcWriter& w, AbcCode& c) { c.op(0x2D).u30(w.integer(INT32_MAX)).op(0x24).u8(1).op(0xA0); },
+     "2147483648"},
+    {"add_i wraps",
+     [](AbcWriter& w, AbcCode& c) { c.op(0x2D).u30(w.integer(INT32_MAX)).op(0x24).u8(1).op(0xC5); },
+     "-2147483648"},
+    {"add of an int and a string",
+     [](AbcWriter& w, AbcCode& c) { c.op(0x24).u8(1).op(0x2C).u30(w.string("2")).op(0xA0); }, "12"},
+    {"subtract with a string operand",
+     [](AbcWriter& w, AbcCode& c) { c.op(0x2C).u30(w.string("5")).op(0x24).u8(2).op(0xA1); }, "3"},
+    {"convert_i of a string",
+     [](AbcWriter& w, AbcCode& c) { c.op(0x2C).u30(w.string("12.7")).op(0x73); }, "12"},
+    {"iflt compares two strings as strings",
+     [](AbcWriter& w, AbcCode& c) {
+         c.op(0x2C).u30(w.string("10")).op(0x2C).u30(w.string("9")).branch(0x15, 1);
+         c.op(0x2C).u30(w.string("not less")).branch(0x10, 2);
+         c.bind(1).op(0x2C).u30(w.string("less")).bind(2);
+     },
+     "less"},
     {"lookupswitch picks a case",
      [](AbcWriter& w, AbcCode& c) {
          c.op(0x24).u8(1).lookupSwitch(9, {7, 8});
