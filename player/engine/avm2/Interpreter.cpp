@@ -489,7 +489,8 @@ private:
 // the loop passes on, goes to step(), which knows every instruction and sees the stack through
 // stack_. Each case added costs every instruction something: with nine more simple ones (pushes
 // of constants, dup, swap, boolean branches, int equality, increments, not) the arithmetic loops
-// ran 8 to 10 % slower.
+// ran 8 to 10 % slower. Each case also keeps its own copy of the way to step(): one shared
+// copy at the end of the loop, reached by a jump, made the arithmetic loops 30 to 50 % slower.
 Value Frame::execute() {
     const Instruction* const code = code_.instructions.data();
     // An exception leaving the loop hands the index to the handler search in pc_; the handler
