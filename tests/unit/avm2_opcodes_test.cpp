@@ -154,6 +154,21 @@ const OpcodeCase kOpcodes[] = {
          c.bind(1).op(0x2C).u30(w.string("less")).bind(2);
      },
      "less"},
+    // s = s + x grows s's string in place only while the register alone holds it.
+    {"add grows a string its register alone holds",
+     [](AbcWriter& w, AbcCode& c) {
+         c.op(0x2C).u30(w.string("a")).op(0x2C).u30(w.string("b")).op(0xA0).op(0xD5);
+         c.op(0xD1).op(0x2C).u30(w.string("c")).op(0xA0).op(0x85).op(0xD5).op(0xD1);
+     },
+     "abc"},
+    {"add leaves a string another register shares as it was",
+     [](AbcWriter& w, AbcCode& c) {
+         c.op(0x2C).u30(w.string("a")).op(0x2C).u30(w.string("b")).op(0xA0).op(0xD5);
+         c.op(0xD1).op(0xD6);                                                // t = s
+         c.op(0xD1).op(0x2C).u30(w.string("c")).op(0xA0).op(0xD5);           // s = s + "c"
+         c.op(0xD2).op(0x2C).u30(w.string("|")).op(0xA0).op(0xD1).op(0xA0);  // t + "|" + s
+     },
+     "ab|abc"},
     {"lookupswitch picks a case",
      [](AbcWriter& w, AbcCode& c) {
          c.op(0x24).u8(1).lookupSwitch(9, {7, 8});

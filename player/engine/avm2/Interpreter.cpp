@@ -422,6 +422,41 @@ private:
         return object.asObject();
     }
 
+    // s = s + x, compiled as getlocal s, ..., add, coerce String (or none), setlocal s: the
+    // register is replaced by the sum right after, so the sum may grow the register's string in
+    // place (when nothing else holds it) instead of copying it whole. A string built a piece at
+    // a time then costs time in proportion to its length rather than to its square. False when
+    // the add at `pc` is not of that form, `left` unchanged; the register's string is let go
+    // only once nothing can throw any more.
+    bool appendForRegister(Value& left, const Value& right, uint32_t pc) {
+        const auto& code = code_.instructions;
+        const auto keepsString = [&](const Instruction& i) {
+            if (i.op == Op::CoerceS || i.op == Op::ConvertS) return true;
+            const ClassObject* type = i.op == Op::Coerce ? unit_.typeCache[i.a] : nullptr;
+            return type && type->builtin == BuiltinType::String;
+        };
+        uint32_t next = pc + 1;
+        while (next < code.size() && next <= pc + 3 && keepsString(code[next])) ++next;
+        if (next >= code.size()) return false;
+        switch (code[next].op) {
+            case Op::SetLocal:
+            case Op::SetLocal0:
+            case Op::SetLocal1:
+            case Op::SetLocal2:
+            case Op::SetLocal3:
+                break;
+            default:
+                return false;
+        }
+        Value& target = regs_[code[next].a];
+        if (!target.sameStringAs(left)) return false;
+        const StringRef tail = m_.toString(m_.toPrimitive(right, false));
+        m_.checkStringLength(left.asString().size() + tail->size());
+        target = Value();
+        if (!left.appendInPlace(*tail)) left = Value::string(left.asString() + *tail);
+        return true;
+    }
+
     // `default xml namespace = uri`: in force until this method returns.
     void setDefaultXmlNamespace(String uri) {
         String& current = xmlLibrary(m_).defaultNamespace;
@@ -1233,7 +1268,11 @@ uint32_t Frame::step(const Instruction& i, uint32_t pc) {
             break;
         case Op::Add: {
             const Value b = pop();
-            const Value a = pop();
+            Value a = pop();
+            if (a.isString() && appendForRegister(a, b, pc)) {
+                push(std::move(a));
+                break;
+            }
             push(m_.add(a, b));
             break;
         }

@@ -41,7 +41,7 @@ private:
     friend class Value;
     struct Box {
         std::atomic<uint32_t> refs;
-        const String text;
+        String text;  // changed only by Value::appendInPlace, while one value holds the box
     };
     explicit StringRef(Box* box) : box_(box) {}
     static void retain(Box* box) {
@@ -143,6 +143,18 @@ public:
         return StringRef(string_);
     }
     Object* asObject() const { return object_; }
+    // Whether both are strings of the same allocation.
+    bool sameStringAs(const Value& other) const {
+        return kind_ == Kind::String && other.kind_ == Kind::String && string_ == other.string_;
+    }
+    // Appends `tail` to this string where it lies, when this value is the only holder of it;
+    // false (and nothing changed) otherwise.
+    bool appendInPlace(const String& tail) {
+        if (kind_ != Kind::String || string_->refs.load(std::memory_order_acquire) != 1)
+            return false;
+        string_->text.append(tail);
+        return true;
+    }
 
 private:
     explicit Value(Kind k) : kind_(k) {}
