@@ -218,6 +218,11 @@ private:
     }
     void drop(uint32_t n) { stack_.resize(stack_.size() - n); }
 
+    // The method's declared result type (null: any).
+    ClassObject* resultType() {
+        return m_.resolveType(&unit_, unit_.abc.methods[method_->index].returnType);
+    }
+
     // The script's global object: the outermost entry of the scope chain.
     Object* globalObject() {
         return !saved_.empty() ? saved_.front().object : scopes_.front().object;
@@ -698,14 +703,10 @@ Value Frame::execute() {
                     general();
                     break;
                 case Op::ReturnVoid:
-                    return m_.coerce(
-                        Value(),
-                        m_.resolveType(&unit_, unit_.abc.methods[method_->index].returnType));
+                    return m_.coerce(Value(), resultType());
                 case Op::ReturnValue: {
                     Value result = std::move(*--sp);
-                    m_.coerceInPlace(
-                        result,
-                        m_.resolveType(&unit_, unit_.abc.methods[method_->index].returnType));
+                    m_.coerceInPlace(result, resultType());
                     return result;
                 }
                 default:
@@ -1246,10 +1247,6 @@ uint32_t Frame::step(const Instruction& i, uint32_t pc) {
             regs_[i.a] = Value::number(m_.toNumber(regs_[i.a]) - 1);
             break;
         case Op::IncLocalI:
-            if (Value& r = regs_[i.a]; r.isInt()) {
-                r = Value::integer(static_cast<int32_t>(static_cast<uint32_t>(r.asInt()) + 1u));
-                break;
-            }
             regs_[i.a] = Value::integer(
                 static_cast<int32_t>(static_cast<uint32_t>(m_.toInt32(regs_[i.a])) + 1u));
             break;
