@@ -151,6 +151,7 @@ void EngineComponent::SetMovie(const QString& path) {
                             .toLocal8Bit()
                             .toStdString());
     try {
+        paintingWarmUp_.reset();
         paths_ = swfqt::PathCache();
         scripts_.reset();
         abcScripts_.reset();
@@ -189,6 +190,9 @@ void EngineComponent::SetMovie(const QString& path) {
         player_->setViewSize(window_->width(), window_->height(), scaleMode_);
     }
     player_->drawIntoBitmap = swfqt::drawIntoBitmap;
+    if (!fullRedraw_ && window_)
+        paintingWarmUp_ = std::make_unique<swfqt::PaintingWarmUp>(
+            swfqt::sampleDeviceTexts(*player_, StageToDevice(window_->size())));
     player_->onCommand = [this](const std::string& command, const std::string& args) {
         if (sink_) sink_(QString::fromUtf8(command), QString::fromUtf8(args));
     };
@@ -387,6 +391,7 @@ void EngineComponent::PaintArea(QPainter& painter, QRect bounds,
         else
             swf::renderFrame(*player_, renderer, StageToDevice(bounds.size()));
     };
+    paintingWarmUp_.reset();
     // The full-redraw switch stands for the way frames were painted before: on this thread.
     if (fullRedraw_)
         paint();
@@ -406,7 +411,6 @@ void EngineComponent::WindowProc(TMessage& message) {
         return;
     }
     RunFirstFrame();
-    StartAudio();
     if (message.Msg == WM_RBUTTONDOWN && menu_ && window_)
         ShowContextMenu(
             window_->mapToGlobal(QPoint(MouseX(message.LParam), MouseY(message.LParam))));

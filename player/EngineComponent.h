@@ -13,6 +13,7 @@
 #include "MoviePlayerComponent.h"
 #include "avm1/TimelineHost.h"
 #include "qt/AudioOutput.h"
+#include "qt/PaintingWarmUp.h"
 #include "qt/QPainterRenderer.h"
 #include "render/RedrawArea.h"
 #include "stage/Player.h"
@@ -82,6 +83,8 @@ private:
     std::unique_ptr<swf::avm::TimelineHost> scripts_;
     std::unique_ptr<swf::avm2::StageHost> abcScripts_;
     swfqt::PathCache paths_;
+    // Readies the painting thread for the first frame while the window shows; ended by it.
+    std::unique_ptr<swfqt::PaintingWarmUp> paintingWarmUp_;
     QString movie_;
     QSize extent_{5080, 5080};
     int32_t scaleMode_ = 0;

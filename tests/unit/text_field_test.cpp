@@ -8,10 +8,12 @@
 #include <string>
 
 #include "MovieBuilder.h"
+#include "render/DisplayListRenderer.h"
 #include "stage/HtmlText.h"
 #include "stage/Player.h"
 #include "stage/TextCodec.h"
 #include "stage/TextField.h"
+#include "stage/TextMetrics.h"
 #include "stage/TextRestrict.h"
 
 namespace {
@@ -349,6 +351,80 @@ TEST_F(Fields, TabsJustifiedLinesAndBulletsTakeTheirPlaces) {
         EXPECT_EQ(l.lines.front().bulletX, c.bullet);
         for (size_t i = 1; i < l.lines.size(); ++i) EXPECT_FALSE(l.lines[i].bulletX);
     }
+}
+
+// Device metrics that count what they are asked, answering like the default ones.
+class CountingMetrics : public swf::DeviceFontMetrics {
+public:
+    mutable int asked = 0;
+    double advance(const swf::FontFace& face, char32_t c) const override {
+        ++asked;
+        return DeviceFontMetrics::advance(face, c);
+    }
+    double ascent(const swf::FontFace& face) const override {
+        ++asked;
+        return DeviceFontMetrics::ascent(face);
+    }
+    double descent(const swf::FontFace& face) const override {
+        ++asked;
+        return DeviceFontMetrics::descent(face);
+    }
+};
+
+class FontCollector : public swf::Renderer {
+public:
+    std::vector<swf::DeviceText> texts;
+    void clear(swf::Rgba) override {}
+    bool collectsFontsOnly() const override { return true; }
+    void drawText(const swf::DeviceText& t, const swf::Matrix&,
+                  const swf::ColorTransform&) override {
+        texts.push_back(t);
+    }
+};
+
+// The system's fonts are costly to open: a field is measured when something draws it or asks
+// for its figures, not when it is made, and a collector of fonts gets its faces unmeasured.
+TEST_F(Fields, AFieldIsMeasuredWhenDrawnOrAskedNotWhenMade) {
+    auto metrics = std::make_shared<CountingMetrics>();
+    swf::setDeviceFontMetrics(metrics);
+    auto f = field(100, 40);
+    f->setText("plain and bold");
+    swf::TextFormat bold;
+    bold.bold = true;
+    bold.size = 20;
+    f->setFormat(bold, 10, 14);
+    EXPECT_EQ(metrics->asked, 0);
+
+    FontCollector collector;
+    swf::renderFrame(*player, collector, swf::Matrix{});
+    EXPECT_EQ(metrics->asked, 0);
+    ASSERT_EQ(collector.texts.size(), 2u);
+    EXPECT_EQ(collector.texts[0].text, "plain and ");
+    EXPECT_FALSE(collector.texts[0].bold);
+    EXPECT_DOUBLE_EQ(collector.texts[0].size, 12 * 20);
+    EXPECT_EQ(collector.texts[1].text, "bold");
+    EXPECT_TRUE(collector.texts[1].bold);
+    EXPECT_DOUBLE_EQ(collector.texts[1].size, 20 * 20);
+
+    EXPECT_EQ(f->maxScroll(), 1);
+    EXPECT_GT(metrics->asked, 0);
+    swf::setDeviceFontMetrics(nullptr);
+}
+
+// A field scrolled down still comes back into range when its text shrinks.
+TEST_F(Fields, ShorterTextBringsTheScrollBackIntoRange) {
+    auto f = field(40, 40);
+    swf::FieldOptions o = f->options();
+    o.multiline = true;
+    f->setOptions(o);
+    f->setText("1\r2\r3\r4\r5\r6\r7\r8 and a line far wider than the box");
+    f->setScroll(5);
+    f->setHScroll(30);
+    ASSERT_EQ(f->scroll(), 5);
+    ASSERT_EQ(f->hscroll(), 30);
+    f->setText("1\r2\r3\r4");
+    EXPECT_EQ(f->scroll(), 2);
+    EXPECT_EQ(f->hscroll(), 0);
 }
 
 TEST_F(Fields, FormatsOfRangesKeepWhatTheCharactersShare) {

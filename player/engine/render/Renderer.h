@@ -52,6 +52,10 @@ public:
     // the device by `toDevice`) and clipped to it. The colour goes through `cx` first.
     virtual void drawText(const DeviceText& /*text*/, const Matrix& /*toDevice*/,
                           const ColorTransform& /*cx*/) {}
+    // A renderer that only collects which device fonts a frame uses (to make them ready before
+    // the frame is drawn) gets each field's text as one DeviceText a format, boxed by the whole
+    // field and not laid out: laying a field out takes the very fonts it is after.
+    virtual bool collectsFontsOnly() const { return false; }
 
     // Between beginMask and endMask the fills describe a mask's shape (colours do not matter);
     // after endMask, drawing is clipped to it (and to any enclosing mask) until popMask.

@@ -162,6 +162,33 @@ private:
     double originX_ = 0, originY_ = 0, bottom_ = 0;
 };
 
+// The field's device text, a run of characters for each face, where it stands unlaid.
+void collectFonts(const TextField& field, Renderer& r, const Matrix& m, const ColorTransform& cx) {
+    const std::u32string shown = field.shownChars();
+    const std::vector<TextFormat>& formats = field.formats();
+    const auto sameFace = [](const TextFormat& a, const TextFormat& b) {
+        return a.font == b.font && a.bold == b.bold && a.italic == b.italic &&
+               a.underline == b.underline && a.size == b.size;
+    };
+    for (size_t begin = 0, end = 0; begin < shown.size() && begin < formats.size(); begin = end) {
+        end = begin + 1;
+        while (end < shown.size() && end < formats.size() && sameFace(formats[end], formats[begin]))
+            ++end;
+        const TextFormat& f = formats[begin];
+        if (field.embeddedFont(f)) continue;
+        const FontFace face = faceOf(f);
+        DeviceText t;
+        t.fontName = face.family;
+        t.bold = face.bold;
+        t.italic = face.italic;
+        t.underline = f.underline.value_or(false);
+        t.size = face.size * kTwips;
+        t.box = field.localBounds();
+        t.text = toUtf8(std::u32string_view(shown).substr(begin, end - begin));
+        r.drawText(t, m, cx);
+    }
+}
+
 }  // namespace
 
 void drawTextField(const TextField& field, Renderer& r, const Matrix& m, const ColorTransform& cx,
@@ -183,6 +210,10 @@ void drawTextField(const TextField& field, Renderer& r, const Matrix& m, const C
         r.strokePath(frame, m, s, cx);
     }
     if (field.chars().empty() && !field.caretShown()) return;
+    if (r.collectsFontsOnly()) {
+        collectFonts(field, r, m, cx);
+        return;
+    }
     r.beginMask();
     r.fillPath(frame, m, solid({}), ColorTransform{});
     r.endMask();

@@ -248,9 +248,11 @@ void TextField::changedText() {
     fitSize();
     caret_ = std::min(caret_, text_.size());
     anchor_ = std::min(anchor_, text_.size());
-    const int max = maxScroll();
-    if (scroll_ > max) scroll_ = max;
-    hscroll_ = std::min(hscroll_, maxHScroll());
+    // A field at its first line and column is in range whatever its layout, so a new field is
+    // laid out only once something draws or measures it: at start, on the painting thread,
+    // whose fonts are then the only ones the first frame makes ready.
+    if (scroll_ > 1) scroll_ = std::min(scroll_, maxScroll());
+    if (hscroll_ > 0) hscroll_ = std::min(hscroll_, maxHScroll());
     markChanged();
 }
 

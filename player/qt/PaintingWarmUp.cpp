@@ -1,0 +1,121 @@
+#include "qt/PaintingWarmUp.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QThreadPool>
+
+#include <tuple>
+
+#include "qt/DeviceFonts.h"
+#include "qt/QPainterRenderer.h"
+#include "render/DisplayListRenderer.h"
+
+namespace swfqt {
+namespace {
+
+constexpr double kTwipsPerPixel = 20.0;
+// A frame with more fonts than this is rare; the rest are matched when first drawn.
+constexpr size_t kMostFonts = 16;
+// Enough characters of each font for its common glyphs.
+constexpr qsizetype kMostCharacters = 512;
+
+class TextRecorder : public swf::Renderer {
+public:
+    std::vector<TextSample> texts;
+
+    void clear(swf::Rgba) override {}
+    bool collectsFontsOnly() const override { return true; }
+    void drawText(const swf::DeviceText& text, const swf::Matrix& toDevice,
+                  const swf::ColorTransform&) override {
+        if (text.size <= 0 || text.text.empty()) return;
+        const QFont font =
+            deviceFont(text.fontName, text.bold, text.italic, text.size / kTwipsPerPixel);
+        QTransform t =
+            toQTransform(toDevice * swf::Matrix::scaling(kTwipsPerPixel, kTwipsPerPixel));
+        t.setMatrix(t.m11(), t.m12(), 0, t.m21(), t.m22(), 0, 0, 0, 1);
+        const QString characters =
+            QString::fromUtf8(text.text.data(), static_cast<qsizetype>(text.text.size()));
+        const auto key = [](const TextSample& s) {
+            return std::tuple(s.family, s.bold, s.italic, s.underline, s.pixelSize,
+                              s.transform.m11(), s.transform.m12(), s.transform.m21(),
+                              s.transform.m22());
+        };
+        TextSample sample{font.family(),    text.bold, text.italic, text.underline,
+                          font.pixelSize(), t,         QString()};
+        for (TextSample& known : texts)
+            if (key(known) == key(sample)) {
+                if (known.text.size() < kMostCharacters)
+                    known.text += characters.left(kMostCharacters);
+                return;
+            }
+        if (texts.size() == kMostFonts) return;
+        sample.text = characters.left(kMostCharacters);
+        texts.push_back(std::move(sample));
+    }
+};
+
+void warmUp(const std::vector<TextSample>& texts) {
+    QImage image(256, 64, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // The raster engine's first antialiased path and gradient fill.
+    QPainterPath path;
+    path.addEllipse(QRectF(4, 4, 56, 40));
+    QLinearGradient gradient(0, 0, 64, 0);
+    gradient.setColorAt(0, Qt::red);
+    gradient.setColorAt(1, Qt::blue);
+    painter.fillPath(path, gradient);
+    for (const TextSample& sample : texts) {
+        // A font of this thread's own: Qt's fonts are not to be shared between threads.
+        QFont font(QString(sample.family.constData(), sample.family.size()));
+        font.setPixelSize(sample.pixelSize);
+        font.setBold(sample.bold);
+        font.setItalic(sample.italic);
+        font.setUnderline(sample.underline);
+        painter.setTransform(sample.transform);
+        painter.setFont(font);
+        const double ascent = QFontMetricsF(font).ascent();
+        for (const QString& line : sample.text.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            painter.drawText(QPointF(0, ascent), line);
+    }
+}
+
+}  // namespace
+
+std::vector<TextSample> sampleDeviceTexts(const swf::Player& player,
+                                          const swf::Matrix& stageToDevice) {
+    TextRecorder recorder;
+    swf::renderFrame(player, recorder, stageToDevice);
+    return std::move(recorder.texts);
+}
+
+PaintingWarmUp::PaintingWarmUp(std::vector<TextSample> texts) : texts_(std::move(texts)) {
+    QThreadPool* pool = QThreadPool::globalInstance();
+    if (!pool) return;
+    auto promise = std::make_shared<std::promise<void>>();
+    std::future<void> done = promise->get_future();
+    const bool started = pool->tryStart([this, promise] {
+        try {
+            warmUp(texts_);
+        } catch (...) {
+            // Only a head start: the frame does the same work itself if this fails.
+        }
+        promise->set_value();
+    });
+    if (started) done_ = std::move(done);
+}
+
+PaintingWarmUp::~PaintingWarmUp() {
+    wait();
+}
+
+void PaintingWarmUp::wait() {
+    if (done_.valid()) done_.get();
+}
+
+}  // namespace swfqt
