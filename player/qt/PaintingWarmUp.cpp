@@ -6,6 +6,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPen>
+#include <QRadialGradient>
 #include <QThreadPool>
 
 #include <tuple>
@@ -62,14 +64,28 @@ void warmUp(const std::vector<TextSample>& texts) {
     QImage image(256, 64, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    // The raster engine's first antialiased path and gradient fill.
+    // What every frame draws with, once each: antialiased paths filled with gradients, colour
+    // and a turned bitmap, strokes, and clipping.
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    painter.setClipRect(QRect(0, 0, 250, 60));
     QPainterPath path;
     path.addEllipse(QRectF(4, 4, 56, 40));
-    QLinearGradient gradient(0, 0, 64, 0);
-    gradient.setColorAt(0, Qt::red);
-    gradient.setColorAt(1, Qt::blue);
-    painter.fillPath(path, gradient);
+    QLinearGradient linear(0, 0, 64, 0);
+    linear.setColorAt(0, Qt::red);
+    linear.setColorAt(1, Qt::blue);
+    painter.fillPath(path, linear);
+    QRadialGradient radial(QPointF(32, 24), 30);
+    radial.setColorAt(0, Qt::white);
+    radial.setColorAt(1, QColor(0, 0, 0, 128));
+    painter.fillPath(path.translated(60, 0), radial);
+    QImage tile(8, 8, QImage::Format_ARGB32_Premultiplied);
+    tile.fill(QColor(0, 128, 0, 200));
+    QBrush textured(tile);
+    textured.setTransform(QTransform().rotate(30).scale(1.5, 1.5));
+    painter.fillPath(path.translated(120, 0), textured);
+    painter.fillPath(path.translated(180, 0), QColor(10, 20, 30));
+    QPen pen(QColor(200, 0, 0), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    painter.strokePath(path, pen);
     for (const TextSample& sample : texts) {
         // A font of this thread's own: Qt's fonts are not to be shared between threads.
         QFont font(QString(sample.family.constData(), sample.family.size()));
