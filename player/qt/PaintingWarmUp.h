@@ -4,8 +4,7 @@
 // Frames are painted on a thread of Qt's pool (PoolThreadPainting.h), and Qt keeps its font
 // engines and glyph caches per thread: the first frame pays for starting that thread, its memory
 // arena, the raster engine's first fills, and for every device text a font match, the font file
-// and its glyphs, although the window's thread measured the same texts already. That is longer
-// than the rest of the frame together. A warm-up started once the movie is read does this on the
+// and its glyphs: longer than the rest of the frame together. A warm-up started once the movie is read does this on the
 // pool thread while the window's thread shows the window, and the first frame then finds the
 // thread idle and ready. It draws with Qt alone into an image of its own and never reads the
 // movie, which the window's thread goes on changing meanwhile.
@@ -15,7 +14,6 @@
 #include <future>
 #include <vector>
 
-#include "render/Renderer.h"
 #include "stage/Player.h"
 
 namespace swfqt {
