@@ -1107,6 +1107,12 @@ uint32_t Frame::step(const Instruction& i, uint32_t pc) {
         case Op::GetProperty: {
             if (const Binding* b = staticBinding(i, stack_.back())) {
                 Value& top = stack_.back();
+                // A loop over an array reads its length at every turn: without a call.
+                if (b->kind == Binding::Kind::Accessor && b->getter == m_.builtins().arrayLength)
+                    if (const ArrayObject* a = asArray(top.asObject())) {
+                        top = Value::number(static_cast<double>(a->items.size()));
+                        break;
+                    }
                 top = m_.getBinding(top, top.asObject(), *b, unit_.names[i.a]);
                 break;
             }

@@ -1,6 +1,7 @@
 // Calls between script methods where the quick ways of calling must give way or still coerce:
 // arguments of the wrong type, too few or too many, recursion past the depth limit, exceptions
-// thrown through many calls and caught part of the way up, and calls after each of them.
+// thrown through many calls and caught part of the way up, and calls after each of them. Also
+// one read of `length` that meets an array, a string and other objects in turn.
 class Counter {
     public var n:Int;
 
@@ -65,7 +66,21 @@ class Main {
         }
     }
 
+    static function lengthOf(v:Dynamic):Dynamic {
+        return v.length;
+    }
+
     static function main() {
+        var grown = [1, 2, 3];
+        var total = 0;
+        while (grown.length < 10) {
+            total += grown.length;
+            grown.push(total);
+        }
+        out(total + " " + grown[9]);
+        out(lengthOf(grown) + " " + lengthOf("four") + " " + lengthOf({length: "own"}) + " " +
+            lengthOf(new haxe.ds.Vector<Int>(6)) + " " + lengthOf([]) + " " + lengthOf(grown));
+        out(errorId(function() return lengthOf(null)));
         out(half(7));
         // Arguments the callee must convert: a Number and a String for an Int.
         out(half(untyped 7.9));
