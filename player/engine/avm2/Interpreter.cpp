@@ -161,6 +161,19 @@ public:
 private:
     void setUpRegisters(const Value& self, std::span<const Value> args, FunctionObject* callee) {
         const MethodInfo& info = unit_.abc.methods[method_->index];
+        // Most calls pass exactly the declared parameters to a method that wants nothing more:
+        // each argument is coerced where it lands, without the checks for defaults, rest and
+        // arguments.
+        if (args.size() == info.paramTypes.size() &&
+            !(info.flags & (method_flags::NeedRest | method_flags::NeedArguments))) {
+            regs_[0] = self;
+            for (size_t k = 0; k < args.size(); ++k) {
+                Value& r = regs_[k + 1];
+                r = args[k];
+                m_.coerceInPlace(r, m_.resolveType(&unit_, info.paramTypes[k]));
+            }
+            return;
+        }
         const size_t params = info.paramTypes.size();
         const size_t required = params - info.options.size();
         const bool takesMore = info.flags & (method_flags::NeedRest | method_flags::NeedArguments |
