@@ -161,6 +161,19 @@ public:
 private:
     void setUpRegisters(const Value& self, std::span<const Value> args, FunctionObject* callee) {
         const MethodInfo& info = unit_.abc.methods[method_->index];
+        // Most calls pass exactly the declared parameters to a method that wants nothing more:
+        // each argument is coerced where it lands, without the checks for defaults, rest and
+        // arguments.
+        if (args.size() == info.paramTypes.size() &&
+            !(info.flags & (method_flags::NeedRest | method_flags::NeedArguments))) {
+            regs_[0] = self;
+            for (size_t k = 0; k < args.size(); ++k) {
+                Value& r = regs_[k + 1];
+                r = args[k];
+                m_.coerceInPlace(r, m_.resolveType(&unit_, info.paramTypes[k]));
+            }
+            return;
+        }
         const size_t params = info.paramTypes.size();
         const size_t required = params - info.options.size();
         const bool takesMore = info.flags & (method_flags::NeedRest | method_flags::NeedArguments |
@@ -1107,6 +1120,12 @@ uint32_t Frame::step(const Instruction& i, uint32_t pc) {
         case Op::GetProperty: {
             if (const Binding* b = staticBinding(i, stack_.back())) {
                 Value& top = stack_.back();
+                // A loop over an array reads its length at every turn: without a call.
+                if (b->kind == Binding::Kind::Accessor && b->getter == m_.builtins().arrayLength)
+                    if (const ArrayObject* a = asArray(top.asObject())) {
+                        top = Value::number(static_cast<double>(a->items.size()));
+                        break;
+                    }
                 top = m_.getBinding(top, top.asObject(), *b, unit_.names[i.a]);
                 break;
             }

@@ -327,6 +327,8 @@ public:
         std::unordered_map<ErrorType, ClassObject*> errors;
         Object* objectPrototype = nullptr;
         Object* functionPrototype = nullptr;
+        // The getter of Array's length, which the interpreter answers itself.
+        const Method* arrayLength = nullptr;
     };
     Builtins& builtins() { return builtins_; }
     NamespaceId as3Namespace() const { return as3_; }

@@ -121,6 +121,8 @@ void installArrayClass(Machine& m) {
     m.addGetter(array, "length", [](Machine& m, const Value& v, std::span<const Value>) {
         return Value::number(static_cast<double>(self(m, v).items.size()));
     });
+    m.builtins().arrayLength =
+        array->instanceTraits.find(NameTable::kPublic, m.names().atom("length"))->getter;
     m.addSetter(array, "length", [](Machine& m, const Value& v, std::span<const Value> args) {
         const double n = m.toNumber(arg(args, 0));
         if (n < 0 || n != std::trunc(n) || n > kMaxArrayLength)
