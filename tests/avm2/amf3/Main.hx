@@ -247,6 +247,22 @@ class Main {
         kinds.sort(Reflect.compare);
         out("prefixes of " + rich.length + " bytes: " + kinds.join(", "));
 
+        // Each byte of it changed to a few telling values: what reading gives is a value or one
+        // of the format's errors, never a fault of the reader.
+        var outcomes = new Map<String, Bool>();
+        for (at in 0...rich.length) {
+            for (replacement in [0x00, 0x01, 0x06, 0x0A, 0x7F, 0x80, 0xFF]) {
+                var changed = new ByteArray();
+                changed.writeBytes(rich);
+                changed[at] = replacement;
+                changed.position = 0;
+                outcomes.set(errorOf(function() changed.readObject()), true);
+            }
+        }
+        var outcomeKinds = [for (k in outcomes.keys()) k];
+        outcomeKinds.sort(Reflect.compare);
+        out("changed bytes: " + outcomeKinds.join(", "));
+
         // AMF 0 is not there yet: it says so by throwing rather than writing something else.
         var amf0 = new ByteArray();
         amf0.objectEncoding = 0;
