@@ -3,7 +3,6 @@
 // without one.
 #include "avm2/builtins/Amf3.h"
 
-#include <algorithm>
 #include <bit>
 #include <deque>
 #include <string_view>
@@ -13,6 +12,7 @@
 #include "avm2/builtins/Builtins.h"
 #include "avm2/builtins/ByteArrayObject.h"
 #include "avm2/builtins/JsonCodec.h"
+#include "avm2/builtins/ObjectEncoding.h"
 #include "avm2/builtins/VectorObject.h"
 #include "avm2/builtins/XmlObject.h"
 
@@ -49,18 +49,9 @@ constexpr size_t kMaxCount = (size_t{1} << 28) - 1;
 // A step of this many elements at once asks the heap budget first.
 constexpr size_t kLargeCount = 65536;
 
-bool isFunction(const Value& v) {
-    return v.isObject() && dynamic_cast<FunctionObject*>(v.asObject());
-}
-
-ClassObject* classNamed(Machine& m, const String& name) {
-    const Value v = m.definitionByName(name);
-    return v.isObject() ? dynamic_cast<ClassObject*>(v.asObject()) : nullptr;
-}
-
-bool isInstanceOf(const Object* o, const ClassObject* cls) {
-    return cls && o->cls() && (o->cls() == cls || o->cls()->isSubclassOf(cls));
-}
+using encoding::classNamed;
+using encoding::isFunction;
+using encoding::isInstanceOf;
 
 class Writer {
 public:
@@ -298,20 +289,6 @@ private:
         std::vector<Atom> sealed;
     };
 
-    // A class's public variables in declaration (slot) order, its own and its bases'.
-    static std::vector<Atom> publicVariables(const ClassObject* cls) {
-        std::vector<std::pair<uint32_t, Atom>> slots;
-        if (cls)
-            for (const auto& [key, binding] : cls->instanceTraits.all())
-                if (static_cast<NamespaceId>(key >> 32) == NameTable::kPublic &&
-                    binding.kind == Binding::Kind::Slot)
-                    slots.emplace_back(binding.slot, static_cast<Atom>(key));
-        std::sort(slots.begin(), slots.end());
-        std::vector<Atom> names;
-        for (const auto& [slot, name] : slots) names.push_back(name);
-        return names;
-    }
-
     // The traits of `o`'s class (a reference after the first object of it), then its sealed
     // members and, for a dynamic object, its dynamic ones.
     void typedObject(Object& o) {
@@ -321,7 +298,7 @@ private:
             traits = &it->second;
             u29(static_cast<uint32_t>(traits->index) << 2 | 1);
         } else {
-            WrittenTraits fresh{traits_.size(), o.isDynamic(), publicVariables(cls)};
+            WrittenTraits fresh{traits_.size(), o.isDynamic(), encoding::publicVariables(cls)};
             if (fresh.sealed.size() > (kU29Mask >> 4))
                 m_.throwError(ErrorType::RangeError, 2006, "The supplied index is out of bounds.");
             u29(static_cast<uint32_t>(fresh.sealed.size()) << 4 | (fresh.dynamic ? 8u : 0u) | 3);
