@@ -262,10 +262,5 @@ class Main {
         var outcomeKinds = [for (k in outcomes.keys()) k];
         outcomeKinds.sort(Reflect.compare);
         out("changed bytes: " + outcomeKinds.join(", "));
-
-        // AMF 0 is not there yet: it says so by throwing rather than writing something else.
-        var amf0 = new ByteArray();
-        amf0.objectEncoding = 0;
-        out("amf0: " + errorOf(function() amf0.writeObject(1)) + " length " + amf0.length);
     }
 }

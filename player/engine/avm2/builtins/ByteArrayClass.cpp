@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "avm2/builtins/Amf0.h"
 #include "avm2/builtins/Amf3.h"
 #include "avm2/builtins/Builtins.h"
 #include "avm2/builtins/ByteArrayObject.h"
@@ -69,12 +70,6 @@ void uncompress(Machine& m, ByteArrayObject& b, const Value& algorithm) {
     if (!out) m.throwError(ErrorType::IOError, 2058, "There was an error decompressing the data.");
     b.bytes = std::move(*out);
     b.position = 0;
-}
-
-[[noreturn]] void amf0NotSupported(Machine& m, const char* method) {
-    m.notSupported(std::string("ByteArray.") + method + " with objectEncoding 0 (AMF 0)");
-    m.throwError(ErrorType::IllegalOperationError, 2037,
-                 std::string("ByteArray.") + method + " with objectEncoding 0 is not supported.");
 }
 
 // (name, reader) for the fixed-size reads.
@@ -278,9 +273,9 @@ void installByteArrayClass(Machine& m) {
         3);
     m.addMethod(cls, "readObject", [](Machine& m, const Value& v, std::span<const Value>) {
         ByteArrayObject& b = self(m, v);
-        if (b.objectEncoding != 3) amf0NotSupported(m, "readObject");
         size_t position = b.position;
-        Value out = readAmf3(m, b.bytes, position);
+        Value out =
+            b.objectEncoding == 0 ? readAmf0(m, b.bytes, position) : readAmf3(m, b.bytes, position);
         b.position = static_cast<uint32_t>(position);
         return out;
     });
@@ -288,9 +283,11 @@ void installByteArrayClass(Machine& m) {
         cls, "writeObject",
         [](Machine& m, const Value& v, std::span<const Value> args) {
             ByteArrayObject& b = self(m, v);
-            if (b.objectEncoding != 3) amf0NotSupported(m, "writeObject");
             std::vector<uint8_t> encoded;
-            writeAmf3(m, arg(args, 0), encoded);
+            if (b.objectEncoding == 0)
+                writeAmf0(m, arg(args, 0), encoded);
+            else
+                writeAmf3(m, arg(args, 0), encoded);
             b.put(m, encoded.data(), encoded.size());
             return Value();
         },
