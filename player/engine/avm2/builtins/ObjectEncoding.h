@@ -1,0 +1,40 @@
+#pragma once
+// What ByteArray's two object encodings (Amf0.cpp, Amf3.cpp) share: which values have a form of
+// their own, the library classes they are recognised by, and the members a class instance
+// writes.
+#include <algorithm>
+#include <vector>
+
+#include "avm2/Machine.h"
+
+namespace swf::avm2::encoding {
+
+// Functions have no form: written alone they are undefined, as members they are left out.
+inline bool isFunction(const Value& v) {
+    return v.isObject() && dynamic_cast<FunctionObject*>(v.asObject());
+}
+
+inline ClassObject* classNamed(Machine& m, const String& name) {
+    const Value v = m.definitionByName(name);
+    return v.isObject() ? dynamic_cast<ClassObject*>(v.asObject()) : nullptr;
+}
+
+inline bool isInstanceOf(const Object* o, const ClassObject* cls) {
+    return cls && o->cls() && (o->cls() == cls || o->cls()->isSubclassOf(cls));
+}
+
+// A class's public variables in declaration (slot) order, its bases' first.
+inline std::vector<Atom> publicVariables(const ClassObject* cls) {
+    std::vector<std::pair<uint32_t, Atom>> slots;
+    if (cls)
+        for (const auto& [key, binding] : cls->instanceTraits.all())
+            if (static_cast<NamespaceId>(key >> 32) == NameTable::kPublic &&
+                binding.kind == Binding::Kind::Slot)
+                slots.emplace_back(binding.slot, static_cast<Atom>(key));
+    std::sort(slots.begin(), slots.end());
+    std::vector<Atom> names;
+    for (const auto& [slot, name] : slots) names.push_back(name);
+    return names;
+}
+
+}  // namespace swf::avm2::encoding
