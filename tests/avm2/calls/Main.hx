@@ -105,9 +105,10 @@ class Main {
         var f:Dynamic = half;
         out(f(9));
         out(errorId(function() return f()));
-        out(depth(400));
+        // Deep enough to count, shallow enough for the native stack of a sanitizer build.
+        out(depth(100));
         out(errorId(function() return depth(100000)));
-        out(depth(400));
+        out(depth(100));
         try {
             thrower(60);
         } catch (e:String) {
