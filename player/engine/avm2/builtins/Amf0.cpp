@@ -10,6 +10,7 @@
 #include "avm2/builtins/ArrayObject.h"
 #include "avm2/builtins/Builtins.h"
 #include "avm2/builtins/ByteArrayObject.h"
+#include "avm2/builtins/EncodedBytes.h"
 #include "avm2/builtins/JsonCodec.h"
 #include "avm2/builtins/ObjectEncoding.h"
 #include "avm2/builtins/VectorObject.h"
@@ -44,11 +45,10 @@ enum Marker : uint8_t {
 // References are 16-bit: objects past this many are written out again instead.
 constexpr size_t kMaxReferences = 0xFFFF;
 
-class Writer {
+class Writer : encoding::ByteWriter {
 public:
     Writer(Machine& m, std::vector<uint8_t>& out)
-        : m_(m),
-          out_(out),
+        : ByteWriter(m, out),
           date_(classNamed(m, u"Date")),
           dictionary_(classNamed(m, u"flash.utils.Dictionary")) {}
 
@@ -82,19 +82,8 @@ public:
     }
 
 private:
-    void byte(uint8_t b) { out_.push_back(b); }
-
-    void bigEndian(uint64_t v, int bytes) {
-        for (int shift = (bytes - 1) * 8; shift >= 0; shift -= 8)
-            byte(static_cast<uint8_t>(v >> shift));
-    }
-
-    void number(double d) { bigEndian(std::bit_cast<uint64_t>(d), 8); }
-
     void text(const std::string& utf8) {
-        if (out_.size() + utf8.size() > kMaxByteArrayLength)
-            m_.throwError(ErrorType::MemoryError, 1000, "The system is out of memory.");
-        out_.insert(out_.end(), utf8.begin(), utf8.end());
+        raw(reinterpret_cast<const uint8_t*>(utf8.data()), utf8.size());
     }
 
     // A string value: with a 16-bit length when it fits, a 32-bit one otherwise.
@@ -210,19 +199,15 @@ private:
         membersAndEnd(members);
     }
 
-    Machine& m_;
-    std::vector<uint8_t>& out_;
     ClassObject* date_;
     ClassObject* dictionary_;
     std::unordered_map<Object*, size_t> objects_;
 };
 
-class Reader {
+class Reader : public encoding::ByteReader {
 public:
     Reader(Machine& m, std::span<const uint8_t> bytes, size_t position)
-        : m_(m), bytes_(bytes), at_(position) {}
-
-    size_t position() const { return at_; }
+        : ByteReader(m, bytes, position) {}
 
     Value value() {
         m_.checkTimeout();
@@ -281,33 +266,6 @@ public:
     }
 
 private:
-    [[noreturn]] void endOfFile() {
-        m_.throwError(ErrorType::EOFError, 2030, "End of file was encountered.");
-    }
-    [[noreturn]] void outOfBounds() {
-        m_.throwError(ErrorType::RangeError, 2006, "The supplied index is out of bounds.");
-    }
-
-    size_t remaining() const { return at_ < bytes_.size() ? bytes_.size() - at_ : 0; }
-
-    const uint8_t* take(size_t n) {
-        if (n > remaining()) endOfFile();
-        const uint8_t* from = bytes_.data() + at_;
-        at_ += n;
-        return from;
-    }
-
-    uint8_t byte() { return *take(1); }
-
-    uint64_t bigEndian(int bytes) {
-        const uint8_t* from = take(static_cast<size_t>(bytes));
-        uint64_t v = 0;
-        for (int i = 0; i < bytes; ++i) v = v << 8 | from[i];
-        return v;
-    }
-
-    double number() { return std::bit_cast<double>(bigEndian(8)); }
-
     String text(uint64_t length) {
         const auto* from = reinterpret_cast<const char*>(take(length));
         String s = fromUtf8(std::string_view(from, length));
@@ -359,9 +317,6 @@ private:
         return result;
     }
 
-    Machine& m_;
-    std::span<const uint8_t> bytes_;
-    size_t at_;
     std::vector<Value> objects_;
 };
 

@@ -11,6 +11,7 @@
 #include "avm2/builtins/ArrayObject.h"
 #include "avm2/builtins/Builtins.h"
 #include "avm2/builtins/ByteArrayObject.h"
+#include "avm2/builtins/EncodedBytes.h"
 #include "avm2/builtins/JsonCodec.h"
 #include "avm2/builtins/ObjectEncoding.h"
 #include "avm2/builtins/VectorObject.h"
@@ -53,11 +54,10 @@ using encoding::classNamed;
 using encoding::isFunction;
 using encoding::isInstanceOf;
 
-class Writer {
+class Writer : encoding::ByteWriter {
 public:
     Writer(Machine& m, std::vector<uint8_t>& out)
-        : m_(m),
-          out_(out),
+        : ByteWriter(m, out),
           date_(classNamed(m, u"Date")),
           dictionary_(classNamed(m, u"flash.utils.Dictionary")) {}
 
@@ -97,8 +97,6 @@ public:
     }
 
 private:
-    void byte(uint8_t b) { out_.push_back(b); }
-
     void u29(uint32_t v) {
         if (v < 0x80) {
             byte(static_cast<uint8_t>(v));
@@ -126,20 +124,11 @@ private:
 
     void reference(size_t index) { u29(static_cast<uint32_t>(index) << 1); }
 
-    void number(double d) {
-        const auto bits = std::bit_cast<uint64_t>(d);
-        for (int shift = 56; shift >= 0; shift -= 8) byte(static_cast<uint8_t>(bits >> shift));
-    }
-
-    void word(uint32_t w) {
-        for (int shift = 24; shift >= 0; shift -= 8) byte(static_cast<uint8_t>(w >> shift));
-    }
+    void word(uint32_t w) { bigEndian(w, 4); }
 
     void bytes(const uint8_t* data, size_t n) {
         count(n);
-        if (out_.size() + n > kMaxByteArrayLength)
-            m_.throwError(ErrorType::MemoryError, 1000, "The system is out of memory.");
-        out_.insert(out_.end(), data, data + n);
+        raw(data, n);
     }
 
     void utf8(const String& s) {
@@ -314,8 +303,6 @@ private:
         if (traits->dynamic) members(o, 0);
     }
 
-    Machine& m_;
-    std::vector<uint8_t>& out_;
     ClassObject* date_;
     ClassObject* dictionary_;
     std::unordered_map<String, size_t> strings_;
@@ -324,12 +311,10 @@ private:
     std::unordered_map<ClassObject*, WrittenTraits> traits_;
 };
 
-class Reader {
+class Reader : public encoding::ByteReader {
 public:
     Reader(Machine& m, std::span<const uint8_t> bytes, size_t position)
-        : m_(m), bytes_(bytes), at_(position) {}
-
-    size_t position() const { return at_; }
+        : ByteReader(m, bytes, position) {}
 
     Value value() {
         m_.checkTimeout();
@@ -384,24 +369,6 @@ public:
     }
 
 private:
-    [[noreturn]] void endOfFile() {
-        m_.throwError(ErrorType::EOFError, 2030, "End of file was encountered.");
-    }
-    [[noreturn]] void outOfBounds() {
-        m_.throwError(ErrorType::RangeError, 2006, "The supplied index is out of bounds.");
-    }
-
-    size_t remaining() const { return at_ < bytes_.size() ? bytes_.size() - at_ : 0; }
-
-    const uint8_t* take(size_t n) {
-        if (n > remaining()) endOfFile();
-        const uint8_t* from = bytes_.data() + at_;
-        at_ += n;
-        return from;
-    }
-
-    uint8_t byte() { return *take(1); }
-
     uint32_t u29() {
         uint32_t v = 0;
         for (int i = 0; i < 3; ++i) {
@@ -412,17 +379,7 @@ private:
         return v << 8 | byte();
     }
 
-    double number() {
-        const uint8_t* from = take(8);
-        uint64_t bits = 0;
-        for (int i = 0; i < 8; ++i) bits = bits << 8 | from[i];
-        return std::bit_cast<double>(bits);
-    }
-
-    uint32_t word() {
-        const uint8_t* from = take(4);
-        return uint32_t{from[0]} << 24 | uint32_t{from[1]} << 16 | uint32_t{from[2]} << 8 | from[3];
-    }
+    uint32_t word() { return static_cast<uint32_t>(bigEndian(4)); }
 
     // Before `count` elements of `width` bytes each: data too short for them ends the read
     // before anything is allocated, and a large step asks the heap budget.
@@ -631,9 +588,6 @@ private:
         return result;
     }
 
-    Machine& m_;
-    std::span<const uint8_t> bytes_;
-    size_t at_;
     std::vector<StringRef> strings_;
     std::vector<Value> objects_;
     // A deque: the traits an object is being read with stay put while nested objects add more.
