@@ -15,6 +15,7 @@
 
 #include "avm2/AbcFile.h"
 #include "avm2/Class.h"
+#include "avm2/ClassAliases.h"
 #include "avm2/Heap.h"
 #include "avm2/Limits.h"
 #include "avm2/Names.h"
@@ -281,6 +282,8 @@ public:
     FrameScripts frameScripts;
     // setTimeout and setInterval's timers; the host sets their clock and runs them.
     Timers timers;
+    // registerClassAlias's names, which the object encodings write and read classes by.
+    ClassAliases classAliases;
     // The XML classes and their settings (builtins/XmlClass.cpp).
     std::unique_ptr<XmlLibrary> xml;
 

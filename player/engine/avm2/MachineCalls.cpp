@@ -272,6 +272,7 @@ size_t Machine::collectGarbage(const std::function<void(Marker&)>& extraRoots) {
             for (const auto& [type, cls] : builtins_.errors) m.mark(static_cast<Object*>(cls));
             frameScripts.trace(m);
             timers.trace(m);
+            classAliases.trace(m);
             if (extraRoots) extraRoots(m);
         },
         [&] {

@@ -1,5 +1,6 @@
-// AMF 0 reading and writing. As in AMF 3, no class has an alias: class instances are written as
-// anonymous objects and typed objects read back as plain Objects.
+// AMF 0 reading and writing. As in AMF 3, an instance of a class with an alias is written as a
+// typed object under it, and a typed object under a registered alias reads back as its class.
+// AMF 0 has no form for externalizable objects: those switch to AMF 3.
 #include "avm2/builtins/Amf0.h"
 
 #include <bit>
@@ -47,10 +48,11 @@ constexpr size_t kMaxReferences = 0xFFFF;
 
 class Writer : encoding::ByteWriter {
 public:
-    Writer(Machine& m, std::vector<uint8_t>& out)
+    Writer(Machine& m, encoding::Output& out)
         : ByteWriter(m, out),
           date_(classNamed(m, u"Date")),
-          dictionary_(classNamed(m, u"flash.utils.Dictionary")) {}
+          dictionary_(classNamed(m, u"flash.utils.Dictionary")),
+          externalizable_(classNamed(m, u"flash.utils.IExternalizable")) {}
 
     void value(const Value& v) {
         m_.checkTimeout();
@@ -131,6 +133,7 @@ private:
             return;
         }
         Machine::DepthGuard depth(m_);
+        const String* alias = o->cls() ? m_.classAliases.aliasOf(o->cls()) : nullptr;
         XmlObject* xml = asXml(v);
         XmlListObject* list = xml ? nullptr : asXmlList(v);
         if (xml || list) {
@@ -144,13 +147,23 @@ private:
             number(m_.toNumber(m_.getPublic(v, "time")));
             bigEndian(0, 2);  // the time zone, which readers ignore
         } else if (asByteArray(v) || dynamic_cast<VectorObject*>(o) ||
-                   isInstanceOf(o, dictionary_)) {
+                   isInstanceOf(o, dictionary_) || (alias && isExternalizable(o))) {
             byte(kAmf3);
-            writeAmf3(m_, v, out_);
+            writeAmf3(m_, v, output_);
         } else if (ArrayObject* a = asArray(o)) {
             if (!writtenBefore(o)) array(*a);
         } else if (!writtenBefore(o)) {
-            byte(kObject);
+            if (alias) {
+                const std::string utf8 = toUtf8(*alias);
+                if (utf8.size() > 0xFFFF)
+                    m_.throwError(ErrorType::RangeError, 2006,
+                                  "The supplied index is out of bounds.");
+                byte(kTypedObject);
+                bigEndian(utf8.size(), 2);
+                text(utf8);
+            } else {
+                byte(kObject);
+            }
             const Value self = Value::object(o);
             std::vector<std::pair<String, Value>> members;
             for (Atom variable : encoding::publicVariables(o->cls())) {
@@ -161,6 +174,10 @@ private:
             dynamicMembers(*o, 0, members);
             membersAndEnd(members);
         }
+    }
+
+    bool isExternalizable(const Object* o) const {
+        return externalizable_ && o->cls()->implements(externalizable_);
     }
 
     void dynamicMembers(Object& o, uint32_t from, std::vector<std::pair<String, Value>>& out) {
@@ -201,13 +218,14 @@ private:
 
     ClassObject* date_;
     ClassObject* dictionary_;
+    ClassObject* externalizable_;
     std::unordered_map<Object*, size_t> objects_;
 };
 
 class Reader : public encoding::ByteReader {
 public:
-    Reader(Machine& m, std::span<const uint8_t> bytes, size_t position)
-        : ByteReader(m, bytes, position) {}
+    Reader(Machine& m, ByteArrayObject& source, size_t position)
+        : ByteReader(m, source, position) {}
 
     Value value() {
         m_.checkTimeout();
@@ -232,7 +250,7 @@ public:
                 return objects_[index];
             }
             case kAmf3:
-                return readAmf3(m_, bytes_, at_);
+                return readAmf3(m_, source_, at_);
             default:
                 break;
         }
@@ -240,9 +258,14 @@ public:
         switch (marker) {
             case kObject:
                 return object();
-            case kTypedObject:
-                text(bigEndian(2));  // the class's alias; none is registered
-                return object();
+            case kTypedObject: {
+                ClassObject* cls = m_.classAliases.classOf(text(bigEndian(2)));
+                if (!cls) return object();
+                // Made as a script's `new` would, without arguments.
+                const Value result = remember(m_.construct(Value::object(cls), {}));
+                members(result);
+                return result;
+            }
             case kEcmaArray: {
                 bigEndian(4);  // a count that the members' end marker makes redundant
                 const Value result = remember(Value::object(m_.newArray()));
@@ -322,12 +345,12 @@ private:
 
 }  // namespace
 
-void writeAmf0(Machine& m, const Value& value, std::vector<uint8_t>& out) {
+void writeAmf0(Machine& m, const Value& value, encoding::Output& out) {
     Writer(m, out).value(value);
 }
 
-Value readAmf0(Machine& m, std::span<const uint8_t> bytes, size_t& position) {
-    Reader reader(m, bytes, position);
+Value readAmf0(Machine& m, ByteArrayObject& from, size_t& position) {
+    Reader reader(m, from, position);
     Value v = reader.value();
     position = reader.position();
     return v;

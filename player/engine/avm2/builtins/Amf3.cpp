@@ -1,12 +1,13 @@
-// AMF 3 reading and writing. No class has a registered alias here, so typed objects are written
-// with an empty class name and read back as plain Objects, as the format has it for classes
-// without one.
+// AMF 3 reading and writing. A class instance is written under its class's alias, or the empty
+// name when it has none; what is read under a registered alias becomes an instance of its class,
+// under any other name a plain Object.
 #include "avm2/builtins/Amf3.h"
 
 #include <bit>
 #include <deque>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "avm2/builtins/ArrayObject.h"
 #include "avm2/builtins/Builtins.h"
@@ -20,7 +21,7 @@
 namespace swf::avm2 {
 namespace {
 
-enum Marker : uint8_t {
+enum TypeMarker : uint8_t {
     kUndefined = 0x00,
     kNull = 0x01,
     kFalse = 0x02,
@@ -54,12 +55,36 @@ using encoding::classNamed;
 using encoding::isFunction;
 using encoding::isInstanceOf;
 
-class Writer : encoding::ByteWriter {
+// Points `slot` at `value` for a scope, then back at what it held.
+template <typename T>
+class ScopedPointer {
 public:
-    Writer(Machine& m, std::vector<uint8_t>& out)
+    ScopedPointer(T*& slot, T* value) : slot_(slot), old_(std::exchange(slot, value)) {}
+    ~ScopedPointer() { slot_ = old_; }
+    ScopedPointer(const ScopedPointer&) = delete;
+    ScopedPointer& operator=(const ScopedPointer&) = delete;
+
+private:
+    T*& slot_;
+    T* old_;
+};
+
+}  // namespace
+
+class Amf3Writer : encoding::ByteWriter {
+public:
+    Amf3Writer(Machine& m, encoding::Output& out)
         : ByteWriter(m, out),
           date_(classNamed(m, u"Date")),
-          dictionary_(classNamed(m, u"flash.utils.Dictionary")) {}
+          dictionary_(classNamed(m, u"flash.utils.Dictionary")),
+          externalizable_(classNamed(m, u"flash.utils.IExternalizable")) {}
+
+    // A writeObject call from the writeExternal this writer runs: the bytes go where the script
+    // is writing now.
+    void withinExternal(const Value& v) {
+        value(v);
+        output_.flush(m_);
+    }
 
     void value(const Value& v) {
         m_.checkTimeout();
@@ -231,10 +256,10 @@ private:
     void vector(VectorObject& v) {
         const ClassObject* element = v.cls() ? v.cls()->vectorElement : nullptr;
         const auto& builtins = m_.builtins();
-        const Marker marker = element == builtins.intClass      ? kVectorInt
-                              : element == builtins.uintClass   ? kVectorUint
-                              : element == builtins.numberClass ? kVectorDouble
-                                                                : kVectorObject;
+        const TypeMarker marker = element == builtins.intClass      ? kVectorInt
+                                  : element == builtins.uintClass   ? kVectorUint
+                                  : element == builtins.numberClass ? kVectorDouble
+                                                                    : kVectorObject;
         byte(marker);
         if (writtenBefore(&v)) return;
         const std::vector<Value> items = v.items;
@@ -274,12 +299,13 @@ private:
 
     struct WrittenTraits {
         size_t index = 0;
+        bool externalizable = false;
         bool dynamic = false;
         std::vector<Atom> sealed;
     };
 
     // The traits of `o`'s class (a reference after the first object of it), then its sealed
-    // members and, for a dynamic object, its dynamic ones.
+    // members and, for a dynamic object, its dynamic ones; or what its writeExternal writes.
     void typedObject(Object& o) {
         ClassObject* cls = o.cls();
         const WrittenTraits* traits = nullptr;
@@ -287,15 +313,32 @@ private:
             traits = &it->second;
             u29(static_cast<uint32_t>(traits->index) << 2 | 1);
         } else {
-            WrittenTraits fresh{traits_.size(), o.isDynamic(), encoding::publicVariables(cls)};
-            if (fresh.sealed.size() > (kU29Mask >> 4))
-                m_.throwError(ErrorType::RangeError, 2006, "The supplied index is out of bounds.");
-            u29(static_cast<uint32_t>(fresh.sealed.size()) << 4 | (fresh.dynamic ? 8u : 0u) | 3);
-            string(String());
-            for (Atom name : fresh.sealed) string(m_.names().text(name));
+            const String* alias = m_.classAliases.aliasOf(cls);
+            WrittenTraits fresh;
+            fresh.index = traits_.size();
+            // Without an alias the reader could not name the class to read the rest.
+            fresh.externalizable = alias && externalizable_ && cls->implements(externalizable_);
+            if (fresh.externalizable) {
+                u29(7);
+                string(*alias);
+            } else {
+                fresh.dynamic = o.isDynamic();
+                fresh.sealed = encoding::publicVariables(cls);
+                if (fresh.sealed.size() > (kU29Mask >> 4))
+                    m_.throwError(ErrorType::RangeError, 2006,
+                                  "The supplied index is out of bounds.");
+                u29(static_cast<uint32_t>(fresh.sealed.size()) << 4 | (fresh.dynamic ? 8u : 0u) |
+                    3);
+                string(alias ? *alias : String());
+                for (Atom name : fresh.sealed) string(m_.names().text(name));
+            }
             traits = &traits_.emplace(cls, std::move(fresh)).first->second;
         }
         const Value self = Value::object(&o);
+        if (traits->externalizable) {
+            writeExternal(self);
+            return;
+        }
         for (Atom name : traits->sealed) {
             const Value member = m_.getProperty(self, Name::publicName(name));
             value(isFunction(member) ? Value() : member);
@@ -303,18 +346,36 @@ private:
         if (traits->dynamic) members(o, 0);
     }
 
+    // The script writes into the byte array itself, after what is written so far.
+    void writeExternal(const Value& self) {
+        output_.flush(m_);
+        ByteArrayObject& target = output_.target;
+        ScopedPointer<Amf3Writer> within(target.externalWriter, this);
+        const Value args[] = {Value::object(&target)};
+        m_.callProperty(self, Name::publicName(m_.names().atom("writeExternal")), args);
+    }
+
     ClassObject* date_;
     ClassObject* dictionary_;
+    ClassObject* externalizable_;
     std::unordered_map<String, size_t> strings_;
     std::unordered_map<Object*, size_t> objects_;
     // Node-based: an entry stays where it is while later classes are added.
     std::unordered_map<ClassObject*, WrittenTraits> traits_;
 };
 
-class Reader : public encoding::ByteReader {
+class Amf3Reader : public encoding::ByteReader {
 public:
-    Reader(Machine& m, std::span<const uint8_t> bytes, size_t position)
-        : ByteReader(m, bytes, position) {}
+    Amf3Reader(Machine& m, ByteArrayObject& source, size_t position)
+        : ByteReader(m, source, position) {}
+
+    // A readObject call from the readExternal this reader runs, at the script's position.
+    Value withinExternal() {
+        at_ = source_.position;
+        Value v = value();
+        source_.position = static_cast<uint32_t>(at_);
+        return v;
+    }
 
     Value value() {
         m_.checkTimeout();
@@ -349,6 +410,7 @@ public:
             case kObject:
                 return object();
             case kXml:
+            case kXmlDocument:  // the same markup; its reader's class is XML here
                 return xml();
             case kByteArray:
                 return byteArray();
@@ -356,13 +418,9 @@ public:
             case kVectorUint:
             case kVectorDouble:
             case kVectorObject:
-                return vector(static_cast<Marker>(marker));
+                return vector(static_cast<TypeMarker>(marker));
             case kDictionary:
                 return dictionary();
-            case kXmlDocument:
-                m_.notSupported("ByteArray.readObject of an XMLDocument");
-                m_.throwError(ErrorType::IllegalOperationError, 2037,
-                              "ByteArray.readObject of an XMLDocument is not supported.");
             default:
                 outOfBounds();
         }
@@ -461,6 +519,8 @@ private:
     }
 
     struct ReadTraits {
+        ClassObject* cls = nullptr;  // null: a plain Object
+        bool externalizable = false;
         bool dynamic = false;
         std::vector<String> sealed;
     };
@@ -471,11 +531,17 @@ private:
             return traits_[u >> 2];
         }
         const StringRef className = string();
-        if (u & 4)
-            m_.throwError(ErrorType::ArgumentError, 2173,
-                          "Unable to read object in stream. The class " + toUtf8(*className) +
-                              " is externalizable and has no registered alias.");
         ReadTraits fresh;
+        if (!className->empty()) fresh.cls = m_.classAliases.classOf(*className);
+        if (u & 4) {
+            if (!fresh.cls)
+                m_.throwError(ErrorType::ArgumentError, 2173,
+                              "Unable to read object in stream. The class " + toUtf8(*className) +
+                                  " is externalizable and has no registered alias.");
+            fresh.externalizable = true;
+            traits_.push_back(std::move(fresh));
+            return traits_.back();
+        }
         fresh.dynamic = (u & 8) != 0;
         const uint32_t sealed = u >> 4;
         if (sealed > remaining()) endOfFile();
@@ -488,7 +554,14 @@ private:
         const uint32_t u = u29();
         if (!(u & 1)) return objectAt(u >> 1);
         const ReadTraits& t = traits(u);
-        const Value result = remember(Value::object(m_.newObject()));
+        // Made as a script's `new` would, without arguments; its constructor's errors are the
+        // reader's.
+        const Value result = remember(t.cls ? m_.construct(Value::object(t.cls), {})
+                                            : Value::object(m_.newObject()));
+        if (t.externalizable) {
+            readExternal(result);
+            return result;
+        }
         for (const String& name : t.sealed) {
             const Value member = value();
             set(result, name, member);
@@ -500,6 +573,17 @@ private:
             }
         }
         return result;
+    }
+
+    // The script reads from the byte array itself, from where this reader is.
+    void readExternal(const Value& instance) {
+        source_.position = static_cast<uint32_t>(at_);
+        {
+            ScopedPointer<Amf3Reader> within(source_.externalReader, this);
+            const Value args[] = {Value::object(&source_)};
+            m_.callProperty(instance, Name::publicName(m_.names().atom("readExternal")), args);
+        }
+        at_ = source_.position;
     }
 
     Value xml() {
@@ -524,7 +608,7 @@ private:
         return remember(result);
     }
 
-    Value vector(Marker marker) {
+    Value vector(TypeMarker marker) {
         Value out;
         uint32_t count = 0;
         if (referenced(out, count)) return out;
@@ -594,17 +678,26 @@ private:
     std::deque<ReadTraits> traits_;
 };
 
-}  // namespace
-
-void writeAmf3(Machine& m, const Value& value, std::vector<uint8_t>& out) {
-    Writer(m, out).value(value);
+void writeAmf3(Machine& m, const Value& value, encoding::Output& out) {
+    Amf3Writer(m, out).value(value);
 }
 
-Value readAmf3(Machine& m, std::span<const uint8_t> bytes, size_t& position) {
-    Reader reader(m, bytes, position);
+Value readAmf3(Machine& m, ByteArrayObject& from, size_t& position) {
+    Amf3Reader reader(m, from, position);
     Value v = reader.value();
     position = reader.position();
     return v;
+}
+
+bool writeAmf3WithinExternal(ByteArrayObject& b, const Value& value) {
+    if (!b.externalWriter) return false;
+    b.externalWriter->withinExternal(value);
+    return true;
+}
+
+std::optional<Value> readAmf3WithinExternal(ByteArrayObject& b) {
+    if (!b.externalReader) return std::nullopt;
+    return b.externalReader->withinExternal();
 }
 
 }  // namespace swf::avm2

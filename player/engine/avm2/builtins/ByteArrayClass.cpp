@@ -9,6 +9,8 @@
 #include "avm2/builtins/Builtins.h"
 #include "avm2/builtins/ByteArrayObject.h"
 #include "avm2/builtins/ByteCompression.h"
+#include "avm2/builtins/DataInterfaces.h"
+#include "avm2/builtins/ObjectEncoding.h"
 
 namespace swf::avm2 {
 namespace {
@@ -271,24 +273,32 @@ void installByteArrayClass(Machine& m) {
             return Value();
         },
         3);
+    // On an error the position is where it was, even when a readExternal had moved it.
     m.addMethod(cls, "readObject", [](Machine& m, const Value& v, std::span<const Value>) {
         ByteArrayObject& b = self(m, v);
-        size_t position = b.position;
-        Value out =
-            b.objectEncoding == 0 ? readAmf0(m, b.bytes, position) : readAmf3(m, b.bytes, position);
-        b.position = static_cast<uint32_t>(position);
-        return out;
+        const uint32_t start = b.position;
+        try {
+            if (std::optional<Value> within = readAmf3WithinExternal(b)) return *within;
+            size_t position = start;
+            Value out = b.objectEncoding == 0 ? readAmf0(m, b, position) : readAmf3(m, b, position);
+            b.position = static_cast<uint32_t>(position);
+            return out;
+        } catch (...) {
+            b.position = start;
+            throw;
+        }
     });
     m.addMethod(
         cls, "writeObject",
         [](Machine& m, const Value& v, std::span<const Value> args) {
             ByteArrayObject& b = self(m, v);
-            std::vector<uint8_t> encoded;
+            if (writeAmf3WithinExternal(b, arg(args, 0))) return Value();
+            encoding::Output out(b);
             if (b.objectEncoding == 0)
-                writeAmf0(m, arg(args, 0), encoded);
+                writeAmf0(m, arg(args, 0), out);
             else
-                writeAmf3(m, arg(args, 0), encoded);
-            b.put(m, encoded.data(), encoded.size());
+                writeAmf3(m, arg(args, 0), out);
+            out.flush(m);
             return Value();
         },
         1);
@@ -325,6 +335,9 @@ void installByteArrayClass(Machine& m) {
         return Value::string(fromUtf8(std::string_view(
             reinterpret_cast<const char*>(bytes.data()) + start, bytes.size() - start)));
     });
+
+    implementInterface(cls, encoding::classNamed(m, u"flash.utils.IDataInput"));
+    implementInterface(cls, encoding::classNamed(m, u"flash.utils.IDataOutput"));
 }
 
 }  // namespace swf::avm2

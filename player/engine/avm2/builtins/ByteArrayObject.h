@@ -14,6 +14,9 @@ namespace swf::avm2 {
 // could otherwise inflate to gigabytes).
 constexpr size_t kMaxByteArrayLength = 256u << 20;
 
+class Amf3Writer;
+class Amf3Reader;
+
 class ByteArrayObject : public Object {
 public:
     using Object::Object;
@@ -22,6 +25,10 @@ public:
     uint32_t position = 0;
     bool littleEndian = false;
     uint32_t objectEncoding = 3;
+    // The AMF 3 write or read whose writeExternal or readExternal is running with this array
+    // (Amf3.cpp): writeObject and readObject called from there continue its reference tables.
+    Amf3Writer* externalWriter = nullptr;
+    Amf3Reader* externalReader = nullptr;
 
     bool getIndex(Machine&, uint32_t i, Value& out) override {
         out = i < bytes.size() ? Value::integer(bytes[i]) : Value();

@@ -5,7 +5,6 @@
 // its RangeError.
 #include <bit>
 #include <cstdint>
-#include <span>
 #include <string_view>
 #include <vector>
 
@@ -14,9 +13,24 @@
 
 namespace swf::avm2::encoding {
 
+// Where one writeObject call's bytes go: gathered here and put into the byte array at its
+// position at the end, and before a class's writeExternal writes there itself, so that what it
+// writes follows what came before.
+struct Output {
+    explicit Output(ByteArrayObject& into) : target(into) {}
+
+    void flush(Machine& m) {
+        target.put(m, pending.data(), pending.size());
+        pending.clear();
+    }
+
+    ByteArrayObject& target;
+    std::vector<uint8_t> pending;
+};
+
 class ByteWriter {
 protected:
-    ByteWriter(Machine& m, std::vector<uint8_t>& out) : m_(m), out_(out) {}
+    ByteWriter(Machine& m, Output& output) : m_(m), output_(output), out_(output.pending) {}
 
     void byte(uint8_t b) { out_.push_back(b); }
     void bigEndian(uint64_t v, int bytes) {
@@ -31,6 +45,7 @@ protected:
     }
 
     Machine& m_;
+    Output& output_;
     std::vector<uint8_t>& out_;
 };
 
@@ -39,8 +54,9 @@ public:
     size_t position() const { return at_; }
 
 protected:
-    ByteReader(Machine& m, std::span<const uint8_t> bytes, size_t at)
-        : m_(m), bytes_(bytes), at_(at) {}
+    // Reads the array's bytes as they are at each step: a class's readExternal, run in the
+    // middle of a value, may change them.
+    ByteReader(Machine& m, ByteArrayObject& source, size_t at) : m_(m), source_(source), at_(at) {}
 
     [[noreturn]] void endOfFile() {
         m_.throwError(ErrorType::EOFError, 2030, "End of file was encountered.");
@@ -49,10 +65,11 @@ protected:
         m_.throwError(ErrorType::RangeError, 2006, "The supplied index is out of bounds.");
     }
 
-    size_t remaining() const { return at_ < bytes_.size() ? bytes_.size() - at_ : 0; }
+    size_t remaining() const { return at_ < source_.bytes.size() ? source_.bytes.size() - at_ : 0; }
+    // Valid until a script runs.
     const uint8_t* take(size_t n) {
         if (n > remaining()) endOfFile();
-        const uint8_t* from = bytes_.data() + at_;
+        const uint8_t* from = source_.bytes.data() + at_;
         at_ += n;
         return from;
     }
@@ -66,7 +83,7 @@ protected:
     double number() { return std::bit_cast<double>(bigEndian(8)); }
 
     Machine& m_;
-    std::span<const uint8_t> bytes_;
+    ByteArrayObject& source_;
     size_t at_;
 };
 

@@ -119,7 +119,9 @@ void installCoreLibrary(Machine& m) {
     installQNameClass(m);
     installProxyClass(m);
     installDictionaryClass(m);
+    installDataInterfaces(m);
     installByteArrayClass(m);
+    installClassAliasFunctions(m);
     installVectorClass(m);
     installDescribeType(m);
     installTimerFunctions(m);
