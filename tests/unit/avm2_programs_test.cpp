@@ -36,6 +36,6 @@ TEST_P(Avm2Program, TracesWhatItsExpectedTextSays) {
 INSTANTIATE_TEST_SUITE_P(Avm2Haxe, Avm2Program,
                          testing::Values("basics", "classes", "regexp", "json", "bytearray",
                                          "collections", "vector", "xml", "xmlns", "reflection",
-                                         "calls", "amf3", "amf0"));
+                                         "calls", "amf3", "amf0", "amfalias"));
 
 }  // namespace
