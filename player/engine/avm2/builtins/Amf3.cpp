@@ -265,7 +265,9 @@ private:
         const std::vector<Value> items = v.items;
         count(items.size());
         byte(v.fixed ? 1 : 0);
-        if (marker == kVectorObject) string(String());  // an element type without an alias
+        // The element type's name stays empty: vectors of objects read back as Vector.<Object>
+        // whatever it is.
+        if (marker == kVectorObject) string(String());
         for (const Value& item : items) {
             switch (marker) {
                 case kVectorInt:
@@ -623,8 +625,8 @@ private:
             element = builtins.numberClass;
             width = 8;
         } else {
-            // The element type's alias; none is registered, so every such vector reads as
-            // Vector.<Object>.
+            // The element type's name: every such vector reads as Vector.<Object>, its
+            // elements each as their own class.
             string();
         }
         expectElements(count, width, sizeof(Value));
