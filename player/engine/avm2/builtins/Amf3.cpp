@@ -48,6 +48,9 @@ constexpr int32_t kMaxInteger = (1 << 28) - 1;
 constexpr uint32_t kU29Mask = (1u << 29) - 1;
 // Lengths, counts and reference indices share their U29 with a flag bit.
 constexpr size_t kMaxCount = (size_t{1} << 28) - 1;
+// The header of an inline object with inline traits that are externalizable: no member names
+// follow the class name, the class's readExternal knows its own data.
+constexpr uint32_t kExternalizableTraits = 7;
 // A step of this many elements at once asks the heap budget first.
 constexpr size_t kLargeCount = 65536;
 
@@ -321,7 +324,7 @@ private:
             // Without an alias the reader could not name the class to read the rest.
             fresh.externalizable = alias && externalizable_ && cls->implements(externalizable_);
             if (fresh.externalizable) {
-                u29(7);
+                u29(kExternalizableTraits);
                 string(*alias);
             } else {
                 fresh.dynamic = o.isDynamic();
