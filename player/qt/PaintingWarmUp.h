@@ -4,10 +4,10 @@
 // Frames are painted on a thread of Qt's pool (PoolThreadPainting.h), and Qt keeps its font
 // engines and glyph caches per thread: the first frame pays for starting that thread, its memory
 // arena, the raster engine's first fills, and for every device text a font match, the font file
-// and its glyphs: longer than the rest of the frame together. A warm-up started once the movie is read does this on the
-// pool thread while the window's thread shows the window, and the first frame then finds the
-// thread idle and ready. It draws with Qt alone into an image of its own and never reads the
-// movie, which the window's thread goes on changing meanwhile.
+// and its glyphs: longer than the rest of the frame together. A warm-up started once the movie is
+// read does this on the pool thread while the window's thread shows the window, and the first frame
+// then finds the thread idle and ready. It draws with Qt alone into an image of its own and never
+// reads the movie, which the window's thread goes on changing meanwhile.
 #include <QString>
 #include <QTransform>
 
