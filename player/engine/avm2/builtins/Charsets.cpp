@@ -25,14 +25,14 @@ public:
     bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
 
     // iconv's input argument is not const for historical reasons; it never writes through it.
-    size_t convert(const char*& in, size_t& inLeft, char*& out, size_t& outLeft) const {
+    size_t convert(const char*& in, size_t& inLeft, char*& out, size_t& outLeft) {
         char* at = const_cast<char*>(in);
         const size_t r = iconv(cd_, &at, &inLeft, &out, &outLeft);
         in = at;
         return r;
     }
     // Ends a stateful encoding's shift sequence and returns the converter to its initial state.
-    void finish(char*& out, size_t& outLeft) const { iconv(cd_, nullptr, nullptr, &out, &outLeft); }
+    void finish(char*& out, size_t& outLeft) { iconv(cd_, nullptr, nullptr, &out, &outLeft); }
 
 private:
     iconv_t cd_;
@@ -101,9 +101,8 @@ std::string encodeUtf16(const String& text, bool bigEndian) {
 
 String decodeIconv(const std::string& set, std::span<const uint8_t> bytes) {
     String out;
-    const Iconv cd(kUnits, set.c_str());
+    Iconv cd(kUnits, set.c_str());
     if (!cd.ok()) return out;
-    out.reserve(bytes.size());
     const char* in = reinterpret_cast<const char*>(bytes.data());
     size_t inLeft = bytes.size();
     std::array<char, 4096> buffer;
@@ -125,7 +124,7 @@ String decodeIconv(const std::string& set, std::span<const uint8_t> bytes) {
 
 std::string encodeIconv(const std::string& set, const String& text) {
     std::string out;
-    const Iconv cd(set.c_str(), kUnits);
+    Iconv cd(set.c_str(), kUnits);
     if (!cd.ok()) return out;
     const std::string units = encodeUtf16(text, false);
     const char* in = units.data();
