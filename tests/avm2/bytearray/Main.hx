@@ -100,6 +100,25 @@ class Main {
         latin.writeMultiByte("\u00e9", "utf-8");
         latin.position = 3;
         out(latin.readMultiByte(2, "UTF-8"));
+        // Other character sets (a name no converter knows is UTF-8): each text's bytes, and what
+        // reading all of them back gives.
+        var sets = [
+            ["shift_jis", "a\u3042"], ["EUC-KR", "\ud55c"], ["unicodeFFFE", "A\u4e2d"],
+            ["windows-1252", "\u20ac\u0416"], ["x-no-such-set", "\u00e9"]
+        ];
+        for (set in sets) {
+            var multi = new ByteArray();
+            multi.writeMultiByte(set[1], set[0]);
+            var written = hex(multi);
+            multi.position = 0;
+            out(set[0] + " " + written + " " + multi.readMultiByte(multi.length, set[0]) + " "
+                + multi.bytesAvailable);
+        }
+        // A zero byte inside a UTF-16 unit does not end the text; a zero unit does.
+        var wide = new ByteArray();
+        for (byte in [0x00, 0x4E, 0x00, 0x00, 0x42, 0x00]) wide.writeByte(byte);
+        wide.position = 0;
+        out(wide.readMultiByte(6, "utf-16le") + " " + wide.bytesAvailable);
         var bom = new ByteArray();
         bom.writeByte(0xEF);
         bom.writeByte(0xBB);

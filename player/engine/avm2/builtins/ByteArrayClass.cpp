@@ -1,5 +1,5 @@
-// flash.utils.ByteArray: bytes with a position and an endianness, typed reads and writes, UTF-8
-// text, compression, and [] access to single bytes.
+// flash.utils.ByteArray: bytes with a position and an endianness, typed reads and writes, text
+// in UTF-8 and other character sets, compression, and [] access to single bytes.
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -9,6 +9,7 @@
 #include "avm2/builtins/Builtins.h"
 #include "avm2/builtins/ByteArrayObject.h"
 #include "avm2/builtins/ByteCompression.h"
+#include "avm2/builtins/Charsets.h"
 #include "avm2/builtins/DataInterfaces.h"
 #include "avm2/builtins/ObjectEncoding.h"
 
@@ -24,33 +25,16 @@ ByteArrayObject& self(Machine& m, const Value& v) {
     return *b;
 }
 
-// Text in one of the character sets this player knows: UTF-8 and single-byte Latin-1/ASCII.
-enum class Charset : uint8_t { Utf8, Latin1 };
-
+// A name neither this player nor iconv knows is read and written as UTF-8, said once.
 Charset charsetOf(Machine& m, const Value& v) {
-    String name = *m.toString(v);
-    for (auto& c : name)
-        if (c < 128) c = static_cast<char16_t>(std::tolower(c));
-    if (name == u"utf-8" || name == u"utf8" || name == u"unicode-1-1-utf-8") return Charset::Utf8;
-    if (name == u"iso-8859-1" || name == u"latin1" || name == u"us-ascii" || name == u"ascii" ||
-        name == u"windows-1252")
-        return Charset::Latin1;
+    const String name = *m.toString(v);
+    if (auto charset = Charset::named(name)) return *charset;
     m.notSupported("ByteArray character set " + toUtf8(name) + " (read and written as UTF-8)");
-    return Charset::Utf8;
+    return Charset::utf8();
 }
 
-std::string encode(const String& text, Charset charset) {
-    if (charset == Charset::Utf8) return toUtf8(text);
-    std::string out;
-    for (char16_t c : text) out += c < 256 ? static_cast<char>(c) : '?';
-    return out;
-}
-
-// UTF-8 text ends at its first NUL, as the format's strings do.
-String decode(const uint8_t* data, size_t count, Charset charset) {
-    const size_t end = std::find(data, data + count, 0) - data;
-    if (charset == Charset::Latin1) return String(data, data + end);
-    return fromUtf8(std::string_view(reinterpret_cast<const char*>(data), end));
+String decodeUtf8(const uint8_t* data, size_t count) {
+    return Charset::utf8().decode(std::span(data, count));
 }
 
 Compression compressionOf(Machine& m, const Value& v) {
@@ -155,7 +139,7 @@ void installByteArrayClass(Machine& m) {
          [](Machine& m, ByteArrayObject& b) {
              const uint16_t length = b.read<uint16_t>(m);
              const uint8_t* at = b.take(m, length);
-             return Value::string(decode(at, length, Charset::Utf8));
+             return Value::string(decodeUtf8(at, length));
          }},
     };
     for (const auto& [name, reader] : readers)
@@ -213,7 +197,7 @@ void installByteArrayClass(Machine& m) {
         [](Machine& m, const Value& v, std::span<const Value> args) {
             ByteArrayObject& b = self(m, v);
             const uint32_t length = m.toUint32(arg(args, 0));
-            return Value::string(decode(b.take(m, length), length, Charset::Utf8));
+            return Value::string(decodeUtf8(b.take(m, length), length));
         },
         1);
     m.addMethod(
@@ -222,14 +206,16 @@ void installByteArrayClass(Machine& m) {
             ByteArrayObject& b = self(m, v);
             const uint32_t length = m.toUint32(arg(args, 0));
             const Charset charset = charsetOf(m, arg(args, 1));
-            return Value::string(decode(b.take(m, length), length, charset));
+            String text = charset.decode(std::span(b.take(m, length), length));
+            m.checkStringLength(text.size());
+            return Value::string(std::move(text));
         },
         2);
     m.addMethod(
         cls, "writeMultiByte",
         [](Machine& m, const Value& v, std::span<const Value> args) {
             ByteArrayObject& b = self(m, v);
-            const std::string text = encode(*m.toString(arg(args, 0)), charsetOf(m, arg(args, 1)));
+            const std::string text = charsetOf(m, arg(args, 1)).encode(*m.toString(arg(args, 0)));
             b.put(m, reinterpret_cast<const uint8_t*>(text.data()), text.size());
             return Value();
         },
