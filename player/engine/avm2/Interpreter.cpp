@@ -161,33 +161,25 @@ public:
 private:
     void setUpRegisters(const Value& self, std::span<const Value> args, FunctionObject* callee) {
         const MethodInfo& info = unit_.abc.methods[method_->index];
-        // Most calls pass exactly the declared parameters to a method that wants nothing more:
-        // each argument is coerced where it lands, without the checks for defaults, rest and
-        // arguments.
-        if (args.size() == info.paramTypes.size() &&
-            !(info.flags & (method_flags::NeedRest | method_flags::NeedArguments))) {
-            regs_[0] = self;
-            for (size_t k = 0; k < args.size(); ++k) {
-                Value& r = regs_[k + 1];
-                r = args[k];
-                m_.coerceInPlace(r, m_.resolveType(&unit_, info.paramTypes[k]));
-            }
-            return;
-        }
         const size_t params = info.paramTypes.size();
         const size_t required = params - info.options.size();
-        const bool takesMore = info.flags & (method_flags::NeedRest | method_flags::NeedArguments |
-                                             method_flags::IgnoreRest);
-        if (args.size() < required || (args.size() > params && !takesMore))
-            m_.throwError(ErrorType::ArgumentError, 1063,
-                          "Argument count mismatch on " + toUtf8(method_->name) + ". Expected " +
-                              std::to_string(required) + ", got " + std::to_string(args.size()) +
-                              ".");
+        // Most calls pass exactly the declared parameters: the count needs no closer look.
+        if (args.size() != params) {
+            const bool takesMore =
+                info.flags &
+                (method_flags::NeedRest | method_flags::NeedArguments | method_flags::IgnoreRest);
+            if (args.size() < required || (args.size() > params && !takesMore))
+                m_.throwError(ErrorType::ArgumentError, 1063,
+                              "Argument count mismatch on " + toUtf8(method_->name) +
+                                  ". Expected " + std::to_string(required) + ", got " +
+                                  std::to_string(args.size()) + ".");
+        }
         regs_[0] = self;
+        // Each argument, or its default, is coerced where it lands.
         for (size_t i = 0; i < params; ++i) {
-            const Value v =
-                i < args.size() ? args[i] : m_.constant(unit_, info.options[i - required]);
-            regs_[i + 1] = m_.coerce(v, m_.resolveType(&unit_, info.paramTypes[i]));
+            Value& r = regs_[i + 1];
+            r = i < args.size() ? args[i] : m_.constant(unit_, info.options[i - required]);
+            m_.coerceInPlace(r, m_.resolveType(&unit_, info.paramTypes[i]));
         }
         if (info.flags & method_flags::NeedRest) {
             std::vector<Value> rest;
