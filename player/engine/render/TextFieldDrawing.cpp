@@ -22,6 +22,18 @@ FillStyle solid(Rgba color) {
     return f;
 }
 
+// Device text in the face of `f`; its colour, box and characters are the caller's.
+DeviceText deviceTextIn(const TextFormat& f) {
+    const FontFace face = faceOf(f);
+    DeviceText t;
+    t.fontName = face.family;
+    t.bold = face.bold;
+    t.italic = face.italic;
+    t.underline = f.underline.value_or(false);
+    t.size = face.size * kTwips;
+    return t;
+}
+
 class FieldPainter {
 public:
     FieldPainter(const TextField& field, Renderer& r, const Matrix& m, const ColorTransform& cx)
@@ -138,12 +150,7 @@ private:
         }
         const FontFace face = faceOf(f);
         const auto& metrics = deviceFontMetrics();
-        DeviceText t;
-        t.fontName = face.family;
-        t.bold = face.bold;
-        t.italic = face.italic;
-        t.underline = f.underline.value_or(false);
-        t.size = size * kTwips;
+        DeviceText t = deviceTextIn(f);
         t.color = color;
         const double x0 = originX_ + layout_.x[begin] * kTwips;
         const double x1 = originX_ + layout_.x[end] * kTwips;
@@ -176,13 +183,7 @@ void collectFonts(const TextField& field, Renderer& r, const Matrix& m, const Co
             ++end;
         const TextFormat& f = formats[begin];
         if (field.embeddedFont(f)) continue;
-        const FontFace face = faceOf(f);
-        DeviceText t;
-        t.fontName = face.family;
-        t.bold = face.bold;
-        t.italic = face.italic;
-        t.underline = f.underline.value_or(false);
-        t.size = face.size * kTwips;
+        DeviceText t = deviceTextIn(f);
         t.box = field.localBounds();
         t.text = toUtf8(std::u32string_view(shown).substr(begin, end - begin));
         r.drawText(t, m, cx);
