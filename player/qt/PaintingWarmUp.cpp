@@ -12,14 +12,12 @@
 
 #include <tuple>
 
-#include "qt/DeviceFonts.h"
 #include "qt/QPainterRenderer.h"
 #include "render/DisplayListRenderer.h"
 
 namespace swfqt {
 namespace {
 
-constexpr double kTwipsPerPixel = 20.0;
 // A frame with more fonts than this is rare; the rest are matched when first drawn.
 constexpr size_t kMostFonts = 16;
 // Enough characters of each font for its common glyphs.
@@ -34,10 +32,8 @@ public:
     void drawText(const swf::DeviceText& text, const swf::Matrix& toDevice,
                   const swf::ColorTransform&) override {
         if (text.size <= 0 || text.text.empty()) return;
-        const QFont font =
-            deviceFont(text.fontName, text.bold, text.italic, text.size / kTwipsPerPixel);
-        QTransform t =
-            toQTransform(toDevice * swf::Matrix::scaling(kTwipsPerPixel, kTwipsPerPixel));
+        const QFont font = deviceTextFont(text);
+        QTransform t = deviceTextTransform(toDevice);
         t.setMatrix(t.m11(), t.m12(), 0, t.m21(), t.m22(), 0, 0, 0, 1);
         const QString characters =
             QString::fromUtf8(text.text.data(), static_cast<qsizetype>(text.text.size()));
@@ -46,8 +42,8 @@ public:
                               s.transform.m11(), s.transform.m12(), s.transform.m21(),
                               s.transform.m22());
         };
-        TextSample sample{font.family(),    text.bold, text.italic, text.underline,
-                          font.pixelSize(), t,         QString()};
+        TextSample sample{font.family(),    font.bold(), font.italic(), font.underline(),
+                          font.pixelSize(), t,           QString()};
         for (TextSample& known : texts)
             if (key(known) == key(sample)) {
                 if (known.text.size() < kMostCharacters)

@@ -2,6 +2,7 @@
 // The engine's Renderer drawn with QPainter: paths become QPainterPaths (kept in a cache that
 // outlives one frame), fills become brushes with gradients in gradient space, masks become clip
 // paths. Low quality draws without antialiasing, high quality with it.
+#include <QFont>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRect>
@@ -100,5 +101,9 @@ QBrush brushFor(const swf::FillStyle& fill, const swf::ColorTransform& cx);
 // A tiling brush of the fill's bitmap in shape space; no brush without a bitmap.
 QBrush bitmapBrush(const swf::FillStyle& fill, const swf::ColorTransform& cx);
 QTransform toQTransform(const swf::Matrix& m);
+// The font device text is drawn in, and the painter's transform for it: text is laid out in
+// stage pixels, so that at one device pixel per stage pixel the font is used at its own size.
+QFont deviceTextFont(const swf::DeviceText& text);
+QTransform deviceTextTransform(const swf::Matrix& toDevice);
 
 }  // namespace swfqt

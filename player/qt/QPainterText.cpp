@@ -43,18 +43,26 @@ QStringList wrapParagraph(const QString& paragraph, const QFontMetricsF& fm, dou
 
 }  // namespace
 
+QFont deviceTextFont(const swf::DeviceText& text) {
+    QFont font = deviceFont(text.fontName, text.bold, text.italic, text.size / kTwipsPerPixel);
+    font.setUnderline(text.underline);
+    return font;
+}
+
+QTransform deviceTextTransform(const swf::Matrix& toDevice) {
+    return toQTransform(toDevice * swf::Matrix::scaling(kTwipsPerPixel, kTwipsPerPixel));
+}
+
 void QPainterRenderer::drawText(const swf::DeviceText& text, const swf::Matrix& toDevice,
                                 const swf::ColorTransform& cx) {
     if (definingMask_ || text.size <= 0 || text.box.empty) return;
-    QFont font = deviceFont(text.fontName, text.bold, text.italic, text.size / kTwipsPerPixel);
-    font.setUnderline(text.underline);
+    const QFont font = deviceTextFont(text);
     const QFontMetricsF fm(font);
     const QRectF box(text.box.xMin / kTwipsPerPixel, text.box.yMin / kTwipsPerPixel,
                      text.box.width() / kTwipsPerPixel, text.box.height() / kTwipsPerPixel);
     const double gutter = 2.0;
     painter_->save();
-    painter_->setTransform(
-        toQTransform(toDevice * swf::Matrix::scaling(kTwipsPerPixel, kTwipsPerPixel)));
+    painter_->setTransform(deviceTextTransform(toDevice));
     painter_->setClipRect(box.adjusted(-gutter, -gutter, gutter, gutter), Qt::IntersectClip);
     painter_->setFont(font);
     const swf::Rgba c = cx.apply(text.color);
