@@ -289,22 +289,9 @@ public:
     }
 
 private:
-    String text(uint64_t length) {
-        const auto* from = reinterpret_cast<const char*>(take(length));
-        String s = fromUtf8(std::string_view(from, length));
-        m_.checkStringLength(s.size());
-        return s;
-    }
-
     Value remember(Value v) {
         objects_.push_back(v);
         return v;
-    }
-
-    ClassObject* library(const char16_t* name) {
-        ClassObject* cls = classNamed(m_, name);
-        if (!cls) outOfBounds();
-        return cls;
     }
 
     // Named members up to the end marker (an empty name, then the object-end marker).

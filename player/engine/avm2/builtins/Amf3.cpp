@@ -459,9 +459,7 @@ private:
         }
         const size_t length = u >> 1;
         if (length == 0) return StringRef::make(String());
-        const auto* from = reinterpret_cast<const char*>(take(length));
-        StringRef s = StringRef::make(fromUtf8(std::string_view(from, length)));
-        m_.checkStringLength(s->size());
+        StringRef s = StringRef::make(text(length));
         strings_.push_back(s);
         return s;
     }
@@ -485,12 +483,6 @@ private:
     Value remember(Value v) {
         objects_.push_back(v);
         return v;
-    }
-
-    ClassObject* library(const char16_t* name) {
-        ClassObject* cls = classNamed(m_, name);
-        if (!cls) outOfBounds();
-        return cls;
     }
 
     void set(const Value& target, const String& key, const Value& v) {

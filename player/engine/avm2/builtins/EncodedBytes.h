@@ -10,6 +10,7 @@
 
 #include "avm2/Machine.h"
 #include "avm2/builtins/ByteArrayObject.h"
+#include "avm2/builtins/ObjectEncoding.h"
 
 namespace swf::avm2::encoding {
 
@@ -81,6 +82,20 @@ protected:
         return v;
     }
     double number() { return std::bit_cast<double>(bigEndian(8)); }
+    // UTF-8 text `length` bytes long, within the machine's string limit.
+    String text(uint64_t length) {
+        const auto* from = reinterpret_cast<const char*>(take(length));
+        String s = fromUtf8(std::string_view(from, length));
+        m_.checkStringLength(s.size());
+        return s;
+    }
+    // A class of the library a value is made of; a script that removed it gets the format's
+    // RangeError.
+    ClassObject* library(const char16_t* name) {
+        ClassObject* cls = classNamed(m_, name);
+        if (!cls) outOfBounds();
+        return cls;
+    }
 
     Machine& m_;
     ByteArrayObject& source_;
