@@ -44,6 +44,10 @@ void buildScopeTraits(Machine& m, AbcUnit& unit, Traits& traits,
                       const std::vector<TraitInfo>& infos);
 bool instanceOf(Machine& m, const Value& v, const Value& type);
 
+// A native function scripts find by name in `package` ("" for the global package).
+void defineLibraryFunction(Machine& m, const char* package, const char* name, NativeFunction fn,
+                           uint32_t length);
+
 // Argument helpers for native functions.
 inline Value arg(std::span<const Value> args, size_t i) {
     return i < args.size() ? args[i] : Value();

@@ -5,11 +5,6 @@
 namespace swf::avm2 {
 namespace {
 
-void defineFunction(Machine& m, const char* name, NativeFunction fn, uint32_t length) {
-    m.defineBuiltin(m.names().ns(NamespaceKind::Package, u"flash.net"), m.names().atom(name),
-                    Value::object(m.newNativeFunction(name, std::move(fn), length)));
-}
-
 [[noreturn]] void nullParameter(Machine& m, const char* name) {
     m.throwError(ErrorType::TypeError, 2007,
                  std::string("Parameter ") + name + " must be non-null.");
@@ -27,8 +22,8 @@ String aliasName(Machine& m, const Value& v) {
 }  // namespace
 
 void installClassAliasFunctions(Machine& m) {
-    defineFunction(
-        m, "registerClassAlias",
+    defineLibraryFunction(
+        m, "flash.net", "registerClassAlias",
         [](Machine& m, const Value&, std::span<const Value> args) {
             const String alias = aliasName(m, arg(args, 0));
             const Value classObject = arg(args, 1);
@@ -44,8 +39,8 @@ void installClassAliasFunctions(Machine& m) {
             return Value();
         },
         2);
-    defineFunction(
-        m, "getClassByAlias",
+    defineLibraryFunction(
+        m, "flash.net", "getClassByAlias",
         [](Machine& m, const Value&, std::span<const Value> args) {
             const String alias = aliasName(m, arg(args, 0));
             ClassObject* cls = m.classAliases.classOf(alias);

@@ -7,12 +7,6 @@
 namespace swf::avm2 {
 namespace {
 
-void defineFunction(Machine& m, const char* package, const char* name, NativeFunction fn,
-                    uint32_t length) {
-    m.defineBuiltin(m.names().ns(NamespaceKind::Package, fromUtf8(package)), m.names().atom(name),
-                    Value::object(m.newNativeFunction(name, std::move(fn), length)));
-}
-
 double parseInt(const String& s, int radix) {
     size_t i = 0;
     while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r')) ++i;
@@ -65,7 +59,7 @@ void installGlobalFunctions(Machine& m) {
     m.defineBuiltin(global, m.names().atom("Infinity"), Value::number(INFINITY));
     m.defineBuiltin(global, m.names().atom("undefined"), Value());
 
-    defineFunction(
+    defineLibraryFunction(
         m, "", "trace",
         [](Machine& m, const Value&, std::span<const Value> args) {
             String line;
@@ -77,25 +71,25 @@ void installGlobalFunctions(Machine& m) {
             return Value();
         },
         1);
-    defineFunction(
+    defineLibraryFunction(
         m, "", "isNaN",
         [](Machine& m, const Value&, std::span<const Value> args) {
             return Value::boolean(std::isnan(m.toNumber(arg(args, 0))));
         },
         1);
-    defineFunction(
+    defineLibraryFunction(
         m, "", "isFinite",
         [](Machine& m, const Value&, std::span<const Value> args) {
             return Value::boolean(std::isfinite(m.toNumber(arg(args, 0))));
         },
         1);
-    defineFunction(
+    defineLibraryFunction(
         m, "", "parseInt",
         [](Machine& m, const Value&, std::span<const Value> args) {
             return Value::number(parseInt(*m.toString(arg(args, 0)), m.toInt32(arg(args, 1))));
         },
         2);
-    defineFunction(
+    defineLibraryFunction(
         m, "", "parseFloat",
         [](Machine& m, const Value&, std::span<const Value> args) {
             return Value::number(parseFloat(*m.toString(arg(args, 0))));
@@ -103,13 +97,13 @@ void installGlobalFunctions(Machine& m) {
         1);
 
     // The player's clock, the one timers run on.
-    defineFunction(
+    defineLibraryFunction(
         m, "flash.utils", "getTimer",
         [](Machine& m, const Value&, std::span<const Value>) {
             return Value::integer(static_cast<int32_t>(std::floor(m.timers.now())));
         },
         0);
-    defineFunction(
+    defineLibraryFunction(
         m, "flash.utils", "getQualifiedClassName",
         [](Machine& m, const Value&, std::span<const Value> args) {
             const Value v = arg(args, 0);
@@ -123,7 +117,7 @@ void installGlobalFunctions(Machine& m) {
             return Value::string(m.classOf(v)->qualifiedName);
         },
         1);
-    defineFunction(
+    defineLibraryFunction(
         m, "flash.utils", "getQualifiedSuperclassName",
         [](Machine& m, const Value&, std::span<const Value> args) {
             const Value v = arg(args, 0);
@@ -134,7 +128,7 @@ void installGlobalFunctions(Machine& m) {
             return cls && cls->base ? Value::string(cls->base->qualifiedName) : Value::null();
         },
         1);
-    defineFunction(
+    defineLibraryFunction(
         m, "flash.utils", "getDefinitionByName",
         [](Machine& m, const Value&, std::span<const Value> args) {
             const String name = *m.toString(arg(args, 0));

@@ -104,6 +104,12 @@ void Machine::addStaticConstant(ClassObject* cls, const char* name, const Value&
     cls->slotValues()[b.slot] = value;
 }
 
+void defineLibraryFunction(Machine& m, const char* package, const char* name, NativeFunction fn,
+                           uint32_t length) {
+    m.defineBuiltin(m.names().ns(NamespaceKind::Package, fromUtf8(package)), m.names().atom(name),
+                    Value::object(m.newNativeFunction(name, std::move(fn), length)));
+}
+
 void installCoreLibrary(Machine& m) {
     installObjectClasses(m);
     installPrimitiveClasses(m);

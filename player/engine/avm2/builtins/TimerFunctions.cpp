@@ -23,28 +23,23 @@ Value stopTimer(Machine& m, const Value&, std::span<const Value> args) {
     return Value();
 }
 
-void defineTimerFunction(Machine& m, const char* name, NativeFunction fn, uint32_t length) {
-    m.defineBuiltin(m.names().ns(NamespaceKind::Package, u"flash.utils"), m.names().atom(name),
-                    Value::object(m.newNativeFunction(name, std::move(fn), length)));
-}
-
 }  // namespace
 
 void installTimerFunctions(Machine& m) {
-    defineTimerFunction(
-        m, "setTimeout",
+    defineLibraryFunction(
+        m, "flash.utils", "setTimeout",
         [](Machine& m, const Value&, std::span<const Value> args) {
             return startTimer(m, args, false);
         },
         2);
-    defineTimerFunction(
-        m, "setInterval",
+    defineLibraryFunction(
+        m, "flash.utils", "setInterval",
         [](Machine& m, const Value&, std::span<const Value> args) {
             return startTimer(m, args, true);
         },
         2);
-    defineTimerFunction(m, "clearTimeout", stopTimer, 1);
-    defineTimerFunction(m, "clearInterval", stopTimer, 1);
+    defineLibraryFunction(m, "flash.utils", "clearTimeout", stopTimer, 1);
+    defineLibraryFunction(m, "flash.utils", "clearInterval", stopTimer, 1);
 }
 
 }  // namespace swf::avm2
