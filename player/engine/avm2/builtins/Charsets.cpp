@@ -71,12 +71,6 @@ bool plainName(std::string_view name) {
     });
 }
 
-void appendUnits(String& out, const char* from, const char* to) {
-    for (; from + 1 < to; from += 2)
-        out.push_back(static_cast<char16_t>(static_cast<uint8_t>(from[0]) |
-                                            static_cast<uint8_t>(from[1]) << 8));
-}
-
 String decodeUtf16(std::span<const uint8_t> bytes, bool bigEndian) {
     String out;
     out.reserve(bytes.size() / 2);
@@ -110,7 +104,10 @@ String decodeIconv(const std::string& set, std::span<const uint8_t> bytes) {
         char* at = buffer.data();
         size_t room = buffer.size();
         const size_t r = cd.convert(in, inLeft, at, room);
-        appendUnits(out, buffer.data(), at);
+        // iconv writes whole units, so no half unit is left for decodeUtf16 to mark.
+        out += decodeUtf16(std::span(reinterpret_cast<const uint8_t*>(buffer.data()),
+                                     static_cast<size_t>(at - buffer.data())),
+                           false);
         if (r != kFailed || errno == E2BIG) continue;
         // EILSEQ: an invalid sequence, stepped over a byte at a time until iconv finds its
         // footing again; EINVAL: the bytes end inside a character.
