@@ -18,6 +18,7 @@
 #include "Exceptions.h"
 #include "FileBytes.h"
 #include "KeyInput.h"
+#include "MappedFile.h"
 #include "SavedState.h"
 #include "StartupProbe.h"
 #include "avm2/StageHost.h"
@@ -144,19 +145,24 @@ void EngineComponent::SetMovie(const QString& path) {
                             .arg(path, file.errorString())
                             .toLocal8Bit()
                             .toStdString());
-    auto bytes = ReadRestOfFile(file);
-    if (!bytes)
+    swf::SharedBytes bytes;
+    if (auto mapped = MapFileFrom(file.handle(), static_cast<uint64_t>(file.pos()))) {
+        bytes = swf::SharedBytes(mapped->bytes, std::move(mapped->keeper));
+    } else if (auto read = ReadRestOfFile(file)) {
+        bytes = swf::SharedBytes(std::move(*read));
+    } else {
         throw EOleError(QStringLiteral("Cannot read the movie \"%1\": %2")
                             .arg(path, file.errorString())
                             .toLocal8Bit()
                             .toStdString());
+    }
     try {
         paintingWarmUp_.reset();
         paths_ = swfqt::PathCache();
         scripts_.reset();
         abcScripts_.reset();
         if (audio_) audio_->setMixer(nullptr);
-        player_ = swf::Player::load(std::move(*bytes));
+        player_ = swf::Player::load(bytes);
     } catch (const swf::MovieError& e) {
         scripts_.reset();
         abcScripts_.reset();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "MovieBuilder.h"
 #include "model/MovieError.h"
 #include "model/MovieFile.h"
@@ -26,7 +28,7 @@ TEST(MovieFile, ReadsTheHeaderOfEachCompression) {
     }
 }
 
-TEST(MovieFile, ATakenBufferGivesTheSameBodyAsACopiedOne) {
+TEST(MovieFile, ATakenOrSharedBufferGivesTheSameBodyAsACopiedOne) {
     builder::MovieBuilder m({.version = 6, .width = 100, .height = 80});
     m.setBackground({1, 2, 3});
     m.showFrame();
@@ -40,7 +42,9 @@ TEST(MovieFile, ATakenBufferGivesTheSameBodyAsACopiedOne) {
             SCOPED_TRACE(testing::Message() << int(c) << " size " << bytes.size());
             const auto copied = swf::MovieFile::parse(bytes);
             const auto taken = swf::MovieFile::parse(std::vector<uint8_t>(bytes));
-            EXPECT_EQ(taken.body, copied.body);
+            const auto shared = swf::MovieFile::parse(swf::SharedBytes(bytes));
+            EXPECT_TRUE(std::ranges::equal(taken.body, copied.body));
+            EXPECT_TRUE(std::ranges::equal(shared.body, copied.body));
             EXPECT_EQ(taken.truncated, copied.truncated);
             EXPECT_EQ(taken.tagsOffset, copied.tagsOffset);
             EXPECT_EQ(taken.frameCount, copied.frameCount);
@@ -53,9 +57,9 @@ TEST(MovieFile, RejectsWhatIsNotAMovie) {
         {},
         {'F', 'W', 'S'},
         {'G', 'W', 'S', 6, 20, 0, 0, 0},
-        {'F', 'W', 'S', 6, 4, 0, 0, 0},         // declared length below the header
-        {'F', 'W', 'S', 6, 9, 0, 0, 0, 0x50},   // stage rectangle cut short
-        {'C', 'W', 'S', 6, 100, 0, 0, 0, 1, 2}, // not a zlib stream
+        {'F', 'W', 'S', 6, 4, 0, 0, 0},          // declared length below the header
+        {'F', 'W', 'S', 6, 9, 0, 0, 0, 0x50},    // stage rectangle cut short
+        {'C', 'W', 'S', 6, 100, 0, 0, 0, 1, 2},  // not a zlib stream
     };
     for (const auto& bytes : cases) EXPECT_THROW(swf::MovieFile::parse(bytes), swf::MovieError);
 }

@@ -74,10 +74,14 @@ MovieFile MovieFile::parse(std::span<const uint8_t> file) {
 }
 
 MovieFile MovieFile::parse(std::vector<uint8_t>&& file) {
+    return parse(SharedBytes(std::move(file)));
+}
+
+MovieFile MovieFile::parse(const SharedBytes& file) {
     return parse(file, &file);
 }
 
-MovieFile MovieFile::parse(std::span<const uint8_t> file, std::vector<uint8_t>* reusable) {
+MovieFile MovieFile::parse(std::span<const uint8_t> file, const SharedBytes* whole) {
     if (file.size() < 8) throw MovieError("not a SWF movie: the file is shorter than its header");
     MovieFile m;
     switch (file[0]) {
@@ -103,24 +107,20 @@ MovieFile MovieFile::parse(std::span<const uint8_t> file, std::vector<uint8_t>* 
     switch (m.compression) {
         case Compression::None: {
             const size_t available = std::min(bodyLength, file.size() - 8);
-            if (reusable) {
-                // The body is moved to the front of the buffer it came in: a large movie is
-                // neither copied nor given fresh memory.
-                reusable->erase(reusable->begin(), reusable->begin() + 8);
-                reusable->resize(available);
-                m.body = std::move(*reusable);
-            } else {
-                m.body.assign(file.begin() + 8,
-                              file.begin() + 8 + static_cast<std::ptrdiff_t>(available));
-            }
+            // The body is the part of the bytes it came in after the header: a large movie is
+            // neither copied nor given fresh memory.
+            m.body = whole ? whole->part(8, available)
+                           : SharedBytes(std::vector<uint8_t>(
+                                 file.begin() + 8,
+                                 file.begin() + 8 + static_cast<std::ptrdiff_t>(available)));
             m.truncated = available < bodyLength;
             break;
         }
         case Compression::Zlib:
-            m.body = inflateBody(file.subspan(8), bodyLength, m.truncated);
+            m.body = SharedBytes(inflateBody(file.subspan(8), bodyLength, m.truncated));
             break;
         case Compression::Lzma:
-            m.body = decodeLzma(file, bodyLength, m.truncated);
+            m.body = SharedBytes(decodeLzma(file, bodyLength, m.truncated));
             break;
     }
     BitReader r(m.body, 8);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/Limits.h"
+#include "model/SharedBytes.h"
 
 namespace swf {
 
@@ -29,20 +30,22 @@ struct MovieFile {
     double frameRate = 0;  // frames per second as stored (may be 0)
     uint16_t frameCount = 0;
     // The uncompressed file from offset 8 on; may be shorter than declared when the data was cut.
-    std::vector<uint8_t> body;
+    SharedBytes body;
     size_t tagsOffset = 0;   // where the first tag starts within `body`
     bool truncated = false;  // fewer bytes than the header declares
     bool overLimit = false;  // the header declares more than kMaxMovieLength
 
     // Reads a whole file image; throws MovieError when it is not a SWF movie.
     static MovieFile parse(std::span<const uint8_t> file);
-    // The same, reusing the buffer for the body of an uncompressed movie.
+    // The same, keeping the file's own bytes as the body of an uncompressed movie (no copy).
     static MovieFile parse(std::vector<uint8_t>&& file);
+    static MovieFile parse(const SharedBytes& file);
     // Reads the file at `path`; throws MovieError with the path when it cannot be opened.
     static MovieFile load(const std::string& path);
 
 private:
-    static MovieFile parse(std::span<const uint8_t> file, std::vector<uint8_t>* reusable);
+    // `whole`, when given, holds `file`: an uncompressed body is a part of it.
+    static MovieFile parse(std::span<const uint8_t> file, const SharedBytes* whole);
 };
 
 }  // namespace swf

@@ -12,6 +12,10 @@ std::unique_ptr<Player> Player::load(std::vector<uint8_t>&& fileBytes) {
     return std::unique_ptr<Player>(new Player(Movie::read(MovieFile::parse(std::move(fileBytes)))));
 }
 
+std::unique_ptr<Player> Player::load(const SharedBytes& fileBytes) {
+    return std::unique_ptr<Player>(new Player(Movie::read(MovieFile::parse(fileBytes))));
+}
+
 Player::Player(std::shared_ptr<const Movie> movie)
     : movie_(std::move(movie)),
       mixer_(std::make_shared<audio::Mixer>(kDefaultSoundRate)),

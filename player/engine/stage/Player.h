@@ -44,6 +44,8 @@ public:
     static std::unique_ptr<Player> load(std::span<const uint8_t> fileBytes);
     // The same, taking over the buffer (an uncompressed movie is then not copied).
     static std::unique_ptr<Player> load(std::vector<uint8_t>&& fileBytes);
+    // The same, sharing the bytes (a mapped file, say) instead of copying an uncompressed movie.
+    static std::unique_ptr<Player> load(const SharedBytes& fileBytes);
     ~Player();
 
     const MovieFile& file() const { return movie_->file(); }
