@@ -6,6 +6,7 @@
 #include "FontWarmUp.h"
 #include "HeapPolicy.h"
 #include "LastChance.h"
+#include "SessionBusWarmUp.h"
 #include "StartupProbe.h"
 #include "Unit1.h"
 
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
     int qtArgc = argc > 0 ? 1 : 0;
     char* qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
     QApplication app(qtArgc, qtArgv);
+    const SessionBusWarmUp sessionBus;
     std::unique_ptr<TForm1> form;
     try {
         form = std::make_unique<TForm1>();
