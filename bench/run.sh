@@ -41,6 +41,10 @@ stamp shell_big "$BENCH_WORK/big.swf"
 stamp shell_closures "$BENCH_WORK/closures.swf"
 stamp shell_big100 "$BENCH_WORK/big100.swf"
 BARE=("$BIN/bare_window" 540 390)
+# The movies and copies above are a few hundred MiB just written: written back to the disk while
+# the start-up runs, they held up the one program there that creates a file (the shell, 1.08 ->
+# 1.11 x in side-by-side runs). Each program is measured on a quiet disk instead.
+sync
 
 start_screen
 load_start=$(cut -d' ' -f1-3 /proc/loadavg)
