@@ -74,27 +74,31 @@ TEST(Avm2Limits, AScriptRunningLongGivesTheHostItsMomentsAndStopsWhenTheHostClos
     EXPECT_EQ(movie.traces.find("the loop's handler ran"), std::string::npos) << movie.traces;
 }
 
-// A string doubled, an array pushed to and an array given a far index, each without end in a
-// handler that would swallow anything: each script stops past its handlers and the movie goes on.
+// A string doubled, an array pushed to, an array given a far index and an encoded text too long,
+// each in a handler that would swallow anything: each script stops past its handlers and the movie
+// goes on.
 TEST(Avm2Limits, ScriptsThatWouldTakeAllMemoryAreStoppedPastTheirHandlersAndTheMovieGoesOn) {
 #if defined(__SANITIZE_ADDRESS__)
     // The sanitizer's allocator keeps its own books, which the heap budget does not read.
     GTEST_SKIP() << "the heap budget reads the system allocator's account";
 #endif
-    auto bytes = avm2test::haxeMovie("memory", {.frames = 4, .documentClass = "Main"});
+    auto bytes = avm2test::haxeMovie("memory", {.frames = 5, .documentClass = "Main"});
     ASSERT_FALSE(bytes.empty());
     avm2test::StagedMovie movie(std::move(bytes));
     movie.start();
-    for (int i = 0; i < 3; ++i) movie.player->tick();
-    EXPECT_NE(movie.warnings.find("string longer than the limit of 16777216 characters"),
-              std::string::npos)
-        << movie.warnings;
+    for (int i = 0; i < 4; ++i) movie.player->tick();
+    size_t stringStops = 0;
+    for (size_t at = 0; (at = movie.warnings.find("string longer than the limit of 16777216",
+                                                  at)) != std::string::npos;
+         ++at)
+        ++stringStops;
+    EXPECT_EQ(stringStops, 2u) << movie.warnings;
     size_t memoryStops = 0;
     for (size_t at = 0;
          (at = movie.warnings.find("more than 256 MiB of memory", at)) != std::string::npos; ++at)
         ++memoryStops;
     EXPECT_EQ(memoryStops, 2u) << movie.warnings;
-    EXPECT_EQ(movie.traces, "frame 4\n");
+    EXPECT_EQ(movie.traces, "frame 5\n");
 }
 
 TEST(Avm2Limits, TheScriptLimitsTagIsHeldToWhatThePlayerAllows) {

@@ -587,9 +587,7 @@ private:
         Value out;
         uint32_t length = 0;
         if (referenced(out, length)) return out;
-        const auto* from = reinterpret_cast<const char*>(take(length));
-        const String text = fromUtf8(std::string_view(from, length));
-        return remember(Value::object(xmlLibrary(m_).toXml(m_, Value::string(text))));
+        return remember(Value::object(xmlLibrary(m_).toXml(m_, Value::string(text(length)))));
     }
 
     Value byteArray() {
