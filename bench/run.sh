@@ -4,12 +4,14 @@
 # Absolute figures vary from machine to machine; the ratios are taken side by side in one run.
 #
 #   bench/run.sh                    everything (about 5 minutes after the build on 2 cores)
-#   BENCH_RUNS=25 bench/run.sh      start-up runs per program (at least 20)
+#   BENCH_RUNS=101 bench/run.sh     start-up runs per program (at least 20)
 #   BENCH_BUILD=DIR bench/run.sh    another build folder (default build-bench)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
-RUNS=${BENCH_RUNS:-25}
+# Single starts vary by a few milliseconds on a shared machine: four medians of 25 runs each gave
+# ratios from 1.05 to 1.14 within minutes of each other, three medians of 101 from 1.06 to 1.10.
+RUNS=${BENCH_RUNS:-101}
 IDLE_SECONDS=10
 
 scripts/deps.sh
@@ -42,8 +44,8 @@ stamp shell_closures "$BENCH_WORK/closures.swf"
 stamp shell_big100 "$BENCH_WORK/big100.swf"
 BARE=("$BIN/bare_window" 540 390)
 # The movies and copies above are a few hundred MiB just written: written back to the disk while
-# the start-up runs, they held up the one program there that creates a file (the shell, 1.08 ->
-# 1.11 x in side-by-side runs). Each program is measured on a quiet disk instead.
+# the start-up runs, they held up the one program there that creates a file (the shell: 1.11 x
+# against 1.08 x after a sync, in side-by-side runs). Both are measured on a quiet disk instead.
 sync
 
 start_screen
