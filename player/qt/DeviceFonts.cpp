@@ -13,14 +13,42 @@
 namespace swfqt {
 namespace {
 
+// Whether the advance of `c` alone is its glyph's advance, so that measuring it needs no text
+// layout: a character of the alphabets up to Cyrillic and Armenian that is no mark, no control
+// and no other form of another character (those the layout may draw with another glyph). The
+// layout of a single character costs about 1 us, its glyph's advance 35 ns.
+bool measuresAlone(char32_t c) {
+    if (c < 0x20 || c >= 0x0590) return false;
+    switch (QChar::category(c)) {
+        case QChar::Mark_NonSpacing:
+        case QChar::Mark_SpacingCombining:
+        case QChar::Mark_Enclosing:
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+        case QChar::Other_NotAssigned:
+            return false;
+        default:
+            return QChar::decompositionTag(c) == QChar::NoDecomposition;
+    }
+}
+
 class QtFontMetrics : public swf::DeviceFontMetrics {
 public:
     double advance(const swf::FontFace& face, char32_t c) const override {
         if (c == '\r' || c == '\n') return 0;
-        return metrics(face).horizontalAdvance(QString::fromUcs4(&c, 1));
+        Measured& m = metrics(face);
+        if (const auto it = m.advances.find(c); it != m.advances.end()) return it->second;
+        const double a = measuresAlone(c) ? m.metrics.horizontalAdvance(QChar(char16_t(c)))
+                                          : m.metrics.horizontalAdvance(QString::fromUcs4(&c, 1));
+        if (m.advances.size() < kAdvancesPerFace) m.advances.emplace(c, a);
+        return a;
     }
-    double ascent(const swf::FontFace& face) const override { return metrics(face).ascent(); }
-    double descent(const swf::FontFace& face) const override { return metrics(face).descent(); }
+    double ascent(const swf::FontFace& face) const override {
+        return metrics(face).metrics.ascent();
+    }
+    double descent(const swf::FontFace& face) const override {
+        return metrics(face).metrics.descent();
+    }
     std::vector<std::string> families() const override {
         std::vector<std::string> out;
         for (const QString& f : QFontDatabase::families()) out.push_back(f.toStdString());
@@ -28,18 +56,26 @@ public:
     }
 
 private:
-    const QFontMetricsF& metrics(const swf::FontFace& face) const {
+    // Fields are laid out again whenever their text changes: each character is measured once.
+    static constexpr size_t kAdvancesPerFace = 4096;
+    struct Measured {
+        QFontMetricsF metrics;
+        std::unordered_map<char32_t, double> advances;
+    };
+
+    Measured& metrics(const swf::FontFace& face) const {
         const auto key = std::make_tuple(face.family, face.bold, face.italic,
                                          static_cast<int>(std::lround(face.size)));
         auto it = cache_.find(key);
         if (it == cache_.end())
             it = cache_
-                     .emplace(key, QFontMetricsF(
-                                       deviceFont(face.family, face.bold, face.italic, face.size)))
+                     .emplace(key, Measured{QFontMetricsF(deviceFont(face.family, face.bold,
+                                                                     face.italic, face.size)),
+                                            {}})
                      .first;
         return it->second;
     }
-    mutable std::map<std::tuple<std::string, bool, bool, int>, QFontMetricsF> cache_;
+    mutable std::map<std::tuple<std::string, bool, bool, int>, Measured> cache_;
 };
 
 QString lookUpFamily(const std::string& name) {
