@@ -5,16 +5,9 @@
 // line of text a window shows costs, and nothing needs it before the movie's first text. Qt's
 // own start (the display connection, its plugins) takes longer than that, so the two run side by
 // side instead of one after the other.
-#include <thread>
+#include "WarmUpThread.h"
 
-class FontWarmUp {
+class FontWarmUp : public WarmUpThread {
 public:
     FontWarmUp();
-    // Waits for the thread, which has long ended by the time the program does.
-    ~FontWarmUp();
-    FontWarmUp(const FontWarmUp&) = delete;
-    FontWarmUp& operator=(const FontWarmUp&) = delete;
-
-private:
-    std::thread thread_;
 };

@@ -7,17 +7,10 @@
 // it, which costs more the more the process holds by then (2 ms at the window's first show
 // here). Started right after the application object, the same connection is ready, or known to
 // be missing, by the time the window shows; whoever asks later gets the same one.
-#include <thread>
+#include "WarmUpThread.h"
 
-class SessionBusWarmUp {
+class SessionBusWarmUp : public WarmUpThread {
 public:
     // Needs the application object.
     SessionBusWarmUp();
-    // Waits for the thread, which has long ended by the time the program does.
-    ~SessionBusWarmUp();
-    SessionBusWarmUp(const SessionBusWarmUp&) = delete;
-    SessionBusWarmUp& operator=(const SessionBusWarmUp&) = delete;
-
-private:
-    std::thread thread_;
 };
