@@ -56,6 +56,30 @@ TEST(ComponentStart, FrameOneScriptsDecideWhetherTheMainTimelinePlays) {
     }
 }
 
+// A movie of a few megabytes is mapped from its file rather than read; it plays the same way.
+TEST(ComponentStart, ALargeMoviePlaysFromItsFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    builder::MovieBuilder m({.version = 6});
+    builder::addDoAction(m, ActionAssembler().gotoFrame(2));
+    // DefineBinaryData (87): a character id, four reserved bytes, then the data.
+    std::vector<uint8_t> data(3 << 20, 0x5A);
+    data[0] = 1;
+    m.rawTag(87, data);
+    for (int f = 0; f < 4; ++f) m.showFrame();
+    const QString path = dir.filePath(QStringLiteral("large.swf"));
+    testfiles::Write(path.toStdString(), m.build(builder::Compression::None));
+
+    EngineComponent component;
+    component.LoadSavedState(MoviePlayerEx1ControlData());
+    component.SetMovie(path);
+    component.Play();
+    QCoreApplication::processEvents();
+    ASSERT_NE(component.CurrentMovie(), nullptr);
+    EXPECT_EQ(component.CurrentMovie()->currentFrame(), 2);
+    EXPECT_GT(component.CurrentMovie()->file().body.size(), data.size());
+}
+
 // A one-frame movie whose frame 1 runs `script`, in a shown window.
 struct LongScript {
     QTemporaryDir dir;
