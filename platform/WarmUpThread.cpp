@@ -6,6 +6,7 @@ WarmUpThread::WarmUpThread(void (*work)()) {
     try {
         thread_ = std::thread(work);
     } catch (const std::system_error&) {
+        // No thread to spare: the work waits for whoever first needs it.
     }
 }
 
