@@ -26,6 +26,9 @@ struct StartCase {
     ActionAssembler firstFrame;
     int frame;  // 0-based frame shown once the host is done
     bool playing;
+    // Bytes of binary data the movie carries: a movie of a few megabytes is mapped from its file
+    // rather than read, and plays the same way.
+    size_t padding = 0;
 };
 
 TEST(ComponentStart, FrameOneScriptsDecideWhetherTheMainTimelinePlays) {
@@ -34,6 +37,7 @@ TEST(ComponentStart, FrameOneScriptsDecideWhetherTheMainTimelinePlays) {
         {"gotoAndStop", ActionAssembler().gotoFrame(2), 2, false},
         {"gotoAndPlay", ActionAssembler().gotoFrame(2).op(op::Play), 2, true},
         {"nothing", ActionAssembler(), 0, true},
+        {"gotoAndStop in a large movie", ActionAssembler().gotoFrame(2), 2, false, 3 << 20},
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -41,6 +45,12 @@ TEST(ComponentStart, FrameOneScriptsDecideWhetherTheMainTimelinePlays) {
         SCOPED_TRACE(c.name);
         builder::MovieBuilder m({.version = 6});
         builder::addDoAction(m, c.firstFrame);
+        if (c.padding) {
+            // DefineBinaryData (87): a character id, four reserved bytes, then the data.
+            std::vector<uint8_t> data(c.padding, 0x5A);
+            data[0] = 1;
+            m.rawTag(87, data);
+        }
         for (int f = 0; f < 4; ++f) m.showFrame();
         const QString path = dir.filePath(QString::fromLatin1(c.name) + ".swf");
         testfiles::Write(path.toStdString(), m.build());
@@ -53,31 +63,8 @@ TEST(ComponentStart, FrameOneScriptsDecideWhetherTheMainTimelinePlays) {
         ASSERT_NE(component.CurrentMovie(), nullptr);
         EXPECT_EQ(component.CurrentMovie()->currentFrame(), c.frame);
         EXPECT_EQ(component.CurrentMovie()->playing(), c.playing);
+        EXPECT_GT(component.CurrentMovie()->file().body.size(), c.padding);
     }
-}
-
-// A movie of a few megabytes is mapped from its file rather than read; it plays the same way.
-TEST(ComponentStart, ALargeMoviePlaysFromItsFile) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    builder::MovieBuilder m({.version = 6});
-    builder::addDoAction(m, ActionAssembler().gotoFrame(2));
-    // DefineBinaryData (87): a character id, four reserved bytes, then the data.
-    std::vector<uint8_t> data(3 << 20, 0x5A);
-    data[0] = 1;
-    m.rawTag(87, data);
-    for (int f = 0; f < 4; ++f) m.showFrame();
-    const QString path = dir.filePath(QStringLiteral("large.swf"));
-    testfiles::Write(path.toStdString(), m.build(builder::Compression::None));
-
-    EngineComponent component;
-    component.LoadSavedState(MoviePlayerEx1ControlData());
-    component.SetMovie(path);
-    component.Play();
-    QCoreApplication::processEvents();
-    ASSERT_NE(component.CurrentMovie(), nullptr);
-    EXPECT_EQ(component.CurrentMovie()->currentFrame(), 2);
-    EXPECT_GT(component.CurrentMovie()->file().body.size(), data.size());
 }
 
 // A one-frame movie whose frame 1 runs `script`, in a shown window.
