@@ -3,7 +3,9 @@
 // AMF 0 has no form for externalizable objects: those switch to AMF 3.
 #include "avm2/builtins/Amf0.h"
 
+#include <algorithm>
 #include <bit>
+#include <iterator>
 #include <string_view>
 #include <unordered_map>
 
@@ -166,27 +168,16 @@ private:
             }
             const Value self = Value::object(o);
             std::vector<std::pair<String, Value>> members;
-            for (Atom variable : encoding::publicVariables(o->cls())) {
-                const Value member = m_.getProperty(self, Name::publicName(variable));
+            for (Atom variable : encoding::publicVariables(o->cls()))
                 members.emplace_back(m_.names().text(variable),
-                                     isFunction(member) ? Value() : member);
-            }
-            dynamicMembers(*o, 0, members);
+                                     encoding::variableValue(m_, self, variable));
+            std::ranges::move(encoding::enumerableMembers(m_, *o, 0), std::back_inserter(members));
             membersAndEnd(members);
         }
     }
 
     bool isExternalizable(const Object* o) const {
         return externalizable_ && o->cls()->implements(externalizable_);
-    }
-
-    void dynamicMembers(Object& o, uint32_t from, std::vector<std::pair<String, Value>>& out) {
-        for (uint32_t c = o.nextEnumerable(from); c; c = o.nextEnumerable(c)) {
-            m_.checkTimeout();
-            Value member = o.enumerableValue(c);
-            if (!isFunction(member))
-                out.emplace_back(*m_.toString(o.enumerableName(m_, c)), std::move(member));
-        }
     }
 
     void membersAndEnd(const std::vector<std::pair<String, Value>>& members) {
@@ -199,8 +190,7 @@ private:
     // named by their index.
     void array(ArrayObject& a) {
         const std::vector<Value> items = a.items;
-        std::vector<std::pair<String, Value>> named;
-        dynamicMembers(a, static_cast<uint32_t>(items.size()), named);
+        const auto named = encoding::enumerableMembers(m_, a, static_cast<uint32_t>(items.size()));
         if (named.empty()) {
             byte(kStrictArray);
             bigEndian(items.size(), 4);

@@ -241,15 +241,8 @@ private:
     // The enumerable members after cursor `from`, ended by the empty name. Functions and the
     // empty name (which would end the list early) are left out.
     void members(Object& o, uint32_t from) {
-        std::vector<std::pair<String, Value>> found;
-        for (uint32_t c = o.nextEnumerable(from); c; c = o.nextEnumerable(c)) {
-            m_.checkTimeout();
-            Value member = o.enumerableValue(c);
-            if (isFunction(member)) continue;
-            String name = *m_.toString(o.enumerableName(m_, c));
-            if (!name.empty()) found.emplace_back(std::move(name), std::move(member));
-        }
-        for (const auto& [name, member] : found) {
+        for (const auto& [name, member] : encoding::enumerableMembers(m_, o, from)) {
+            if (name.empty()) continue;
             string(name);
             value(member);
         }
@@ -344,10 +337,7 @@ private:
             writeExternal(self);
             return;
         }
-        for (Atom name : traits->sealed) {
-            const Value member = m_.getProperty(self, Name::publicName(name));
-            value(isFunction(member) ? Value() : member);
-        }
+        for (Atom name : traits->sealed) value(encoding::variableValue(m_, self, name));
         if (traits->dynamic) members(o, 0);
     }
 

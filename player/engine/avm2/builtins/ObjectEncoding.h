@@ -3,6 +3,7 @@
 // their own, the library classes they are recognised by, and the members a class instance
 // writes.
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "avm2/Machine.h"
@@ -35,6 +36,26 @@ inline std::vector<Atom> publicVariables(const ClassObject* cls) {
     std::vector<Atom> names;
     for (const auto& [slot, name] : slots) names.push_back(name);
     return names;
+}
+
+// The value of a class instance's public variable `name` as written: a function held there is
+// undefined.
+inline Value variableValue(Machine& m, const Value& self, Atom name) {
+    Value member = m.getProperty(self, Name::publicName(name));
+    return isFunction(member) ? Value() : member;
+}
+
+// The enumerable members of `o` after cursor `from`, in their order, with functions left out.
+inline std::vector<std::pair<String, Value>> enumerableMembers(Machine& m, Object& o,
+                                                               uint32_t from) {
+    std::vector<std::pair<String, Value>> found;
+    for (uint32_t c = o.nextEnumerable(from); c; c = o.nextEnumerable(c)) {
+        m.checkTimeout();
+        Value member = o.enumerableValue(c);
+        if (!isFunction(member))
+            found.emplace_back(*m.toString(o.enumerableName(m, c)), std::move(member));
+    }
+    return found;
 }
 
 }  // namespace swf::avm2::encoding
