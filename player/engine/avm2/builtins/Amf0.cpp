@@ -305,9 +305,7 @@ private:
 
     Value strictArray() {
         const uint64_t count = bigEndian(4);
-        if (count > remaining()) endOfFile();  // every element takes a byte at least
-        constexpr uint64_t kLargeCount = 65536;
-        if (count > kLargeCount) m_.checkHeapGrowth(count * sizeof(Value));
+        expectElements(count, 1, sizeof(Value));  // every element takes a byte at least
         ArrayObject* a = m_.newArray();
         const Value result = remember(Value::object(a));
         for (uint32_t i = 0; i < count; ++i) {

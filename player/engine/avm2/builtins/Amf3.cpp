@@ -51,8 +51,6 @@ constexpr size_t kMaxCount = (size_t{1} << 28) - 1;
 // The header of an inline object with inline traits that are externalizable: no member names
 // follow the class name, the class's readExternal knows its own data.
 constexpr uint32_t kExternalizableTraits = 7;
-// A step of this many elements at once asks the heap budget first.
-constexpr size_t kLargeCount = 65536;
 
 using encoding::classNamed;
 using encoding::isFunction;
@@ -434,13 +432,6 @@ private:
 
     uint32_t word() { return static_cast<uint32_t>(bigEndian(4)); }
 
-    // Before `count` elements of `width` bytes each: data too short for them ends the read
-    // before anything is allocated, and a large step asks the heap budget.
-    void expectElements(size_t count, size_t width, size_t valueBytes) {
-        if (count > remaining() / width) endOfFile();
-        if (count > kLargeCount) m_.checkHeapGrowth(count * valueBytes);
-    }
-
     StringRef string() {
         const uint32_t u = u29();
         if (!(u & 1)) {
@@ -479,6 +470,15 @@ private:
         m_.setProperty(target, keyName(m_, key), v);
     }
 
+    // Members by name up to the empty name: an array's associative part, an object's dynamic
+    // members.
+    void namedMembers(const Value& target) {
+        for (StringRef key = string(); !key->empty(); key = string()) {
+            const Value member = value();
+            set(target, *key, member);
+        }
+    }
+
     Value date() {
         Value out;
         uint32_t unused = 0;
@@ -493,10 +493,7 @@ private:
         if (referenced(out, dense)) return out;
         ArrayObject* a = m_.newArray();
         const Value result = remember(Value::object(a));
-        for (StringRef key = string(); !key->empty(); key = string()) {
-            const Value member = value();
-            set(result, *key, member);
-        }
+        namedMembers(result);
         expectElements(dense, 1, sizeof(Value));
         for (uint32_t i = 0; i < dense; ++i) {
             const Value item = value();
@@ -553,12 +550,7 @@ private:
             const Value member = value();
             set(result, name, member);
         }
-        if (t.dynamic) {
-            for (StringRef key = string(); !key->empty(); key = string()) {
-                const Value member = value();
-                set(result, *key, member);
-            }
-        }
+        if (t.dynamic) namedMembers(result);
         return result;
     }
 

@@ -75,6 +75,14 @@ protected:
         return from;
     }
     uint8_t byte() { return *take(1); }
+    // Before `count` elements of at least `width` bytes each: data too short for them ends the
+    // read before anything is allocated, and a large step asks the heap budget for
+    // `valueBytes` an element.
+    void expectElements(size_t count, size_t width, size_t valueBytes) {
+        constexpr size_t kLargeCount = 65536;
+        if (count > remaining() / width) endOfFile();
+        if (count > kLargeCount) m_.checkHeapGrowth(count * valueBytes);
+    }
     uint64_t bigEndian(int bytes) {
         const uint8_t* from = take(static_cast<size_t>(bytes));
         uint64_t v = 0;
