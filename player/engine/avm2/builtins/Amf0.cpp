@@ -23,7 +23,6 @@ namespace swf::avm2 {
 namespace {
 
 using encoding::classNamed;
-using encoding::isFunction;
 using encoding::isInstanceOf;
 
 enum Marker : uint8_t {

@@ -53,7 +53,6 @@ constexpr size_t kMaxCount = (size_t{1} << 28) - 1;
 constexpr uint32_t kExternalizableTraits = 7;
 
 using encoding::classNamed;
-using encoding::isFunction;
 using encoding::isInstanceOf;
 
 // Points `slot` at `value` for a scope, then back at what it held.

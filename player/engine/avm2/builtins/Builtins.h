@@ -48,6 +48,11 @@ bool instanceOf(Machine& m, const Value& v, const Value& type);
 void defineLibraryFunction(Machine& m, const char* package, const char* name, NativeFunction fn,
                            uint32_t length);
 
+// Whether `v` is a function (a closure, a method closure or a native function).
+inline bool isFunction(const Value& v) {
+    return v.isObject() && dynamic_cast<FunctionObject*>(v.asObject());
+}
+
 // Argument helpers for native functions.
 inline Value arg(std::span<const Value> args, size_t i) {
     return i < args.size() ? args[i] : Value();

@@ -13,10 +13,6 @@
 namespace swf::avm2 {
 namespace {
 
-bool isFunction(const Value& v) {
-    return v.isObject() && dynamic_cast<FunctionObject*>(v.asObject());
-}
-
 String quote(const String& s) {
     String out = u"\"";
     for (char16_t c : s) {

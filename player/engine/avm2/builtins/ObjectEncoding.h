@@ -6,14 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "avm2/Machine.h"
+#include "avm2/builtins/Builtins.h"
 
 namespace swf::avm2::encoding {
-
-// Functions have no form: written alone they are undefined, as members they are left out.
-inline bool isFunction(const Value& v) {
-    return v.isObject() && dynamic_cast<FunctionObject*>(v.asObject());
-}
 
 inline ClassObject* classNamed(Machine& m, const String& name) {
     const Value v = m.definitionByName(name);
@@ -38,7 +33,8 @@ inline std::vector<Atom> publicVariables(const ClassObject* cls) {
     return names;
 }
 
-// The value of a class instance's public variable `name` as written: a function held there is
+// Functions have no encoded form: written alone they are undefined, as members left out. The
+// value of a class instance's public variable `name` as written: a function held there is
 // undefined.
 inline Value variableValue(Machine& m, const Value& self, Atom name) {
     Value member = m.getProperty(self, Name::publicName(name));

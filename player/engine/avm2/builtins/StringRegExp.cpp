@@ -7,10 +7,6 @@
 namespace swf::avm2 {
 namespace {
 
-bool isFunction(const Value& v) {
-    return v.isObject() && dynamic_cast<FunctionObject*>(v.asObject());
-}
-
 // A string pattern given to match or search is a pattern's source, not literal text.
 RegExpObject& patternOf(Machine& m, const Value& pattern) {
     if (RegExpObject* re = asRegExp(pattern)) return *re;
