@@ -53,7 +53,8 @@ TForm::TForm(int designLeft, int designTop, int designWidth, int designHeight,
     setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowTitle(caption);
     // The window and task-bar icon: the one the executable carries, so each copy has its own.
-    setWindowIcon(ProgramIcon());
+    // It is set when the window is first shown.
+    icon_ = ReadProgramIcon();
     move(designLeft, designTop);
     resize(designWidth - kFrameWidth, designHeight - kFrameHeight);
     ApplyWindowFlags();
@@ -234,6 +235,7 @@ void TForm::LiftSizeLimits() {
 void TForm::setVisible(bool visible) {
     const bool firstShowing = visible && !shownOnce_;
     if (firstShowing) {
+        if (icon_.valid()) setWindowIcon(IconOf(icon_.get()));
         PlaceForFirstShowing();
         // The window manager reads its hints when it first maps the window.
         if (MaximizesThroughItsButtonOnly()) {

@@ -3,10 +3,12 @@
 // caption, border style and icons, position policy, window state), mapped onto a QWidget here and
 // nowhere else.
 #include <QElapsedTimer>
+#include <QImage>
 #include <QTimer>
 #include <QWidget>
 
 #include <functional>
+#include <future>
 #include <optional>
 
 using TObject = QObject;
@@ -101,6 +103,7 @@ private:
     bool MaximizesThroughItsButtonOnly() const;
     void ApplyWindowManagerHints();
 
+    std::future<QImage> icon_;
     TBorderStyle borderStyle_ = bsSizeable;
     TBorderIcons borderIcons_ = biSystemMenu | biMinimize | biMaximize;
     TPosition position_ = poDefault;

@@ -1,5 +1,5 @@
-// The window's icon comes from the resources the executable carries: a PNG image shows, anything
-// else leaves the desktop's default.
+// The window's icon comes from the resources the executable carries: a PNG image shows once the
+// window does, anything else leaves the desktop's default.
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -38,6 +38,7 @@ TEST(ProgramIcon, FormsShowThePngTheExecutableCarries) {
         if (c.item) resources.setItem({"ICON", "MAINICON"}, *c.item);
         UseProgramResources(resources);
         TForm form(0, 0, 200, 150, QStringLiteral("icon"));
+        form.show();
         const QIcon icon = form.windowIcon();
         if (c.shown) {
             const QImage shown = icon.pixmap(QSize(48, 48)).toImage();
