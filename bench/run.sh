@@ -4,14 +4,15 @@
 # Absolute figures vary from machine to machine; the ratios are taken side by side in one run.
 #
 #   bench/run.sh                    everything (about 5 minutes after the build on 2 cores)
-#   BENCH_RUNS=101 bench/run.sh     start-up runs per program (at least 20)
+#   BENCH_RUNS=401 bench/run.sh     start-up runs per program (at least 20)
 #   BENCH_BUILD=DIR bench/run.sh    another build folder (default build-bench)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 # Single starts vary by a few milliseconds on a shared machine: four medians of 25 runs each gave
-# ratios from 1.05 to 1.14 within minutes of each other, three medians of 101 from 1.06 to 1.10.
-RUNS=${BENCH_RUNS:-101}
+# ratios from 1.05 to 1.14 within minutes of each other, medians of 101 from 1.06 to 1.12, and
+# medians of 401 within 0.01 of each other (half a minute each).
+RUNS=${BENCH_RUNS:-401}
 IDLE_SECONDS=10
 
 scripts/deps.sh
@@ -122,8 +123,12 @@ closures_60=$(peak_rss_kib "$closures_pid")
 kill "$closures_pid" 2>/dev/null || true
 
 echo "bench: frame time (Google Benchmark)" >&2
-QT_QPA_PLATFORM=offscreen "$BIN/frame_bench" --benchmark_format=csv --benchmark_repetitions=3 \
-    --benchmark_report_aggregates_only=true 2>/dev/null |
+# Each engine row and its floor are taken in turn, five times in random order: three runs of one
+# after three of the other read 1.12 x at 1080 and 2160 lines once, where runs in turn read 0.94
+# to 1.02 x within minutes of it.
+QT_QPA_PLATFORM=offscreen "$BIN/frame_bench" --benchmark_format=csv --benchmark_repetitions=5 \
+    --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
+    2>/dev/null |
     awk -F, '$1 ~ /_median"?$/ {gsub(/"/, "", $1); sub(/_median$/, "", $1); print $1, $4, $5}' \
         >"$BENCH_WORK/frames"
 # The median CPU time of one frame benchmark: "time unit".

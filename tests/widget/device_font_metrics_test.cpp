@@ -20,7 +20,7 @@ TEST(DeviceFontMetrics, EachCharacterMeasuresAsTheLayoutOfItAlone) {
                     // Latin to Armenian (marks, controls and other forms of characters among
                     // them), Hebrew and Arabic, and CJK; twice, the second time from memory.
                     for (int round = 0; round < 2; ++round)
-                        for (const auto [from, to] : {std::pair{0x20, 0x700}, {0x3000, 0x3100}})
+                        for (const auto& [from, to] : {std::pair{0x20, 0x700}, {0x3000, 0x3100}})
                             for (char32_t c = from; c < static_cast<char32_t>(to); ++c) {
                                 const double want =
                                     layout.horizontalAdvance(QString::fromUcs4(&c, 1));
