@@ -22,10 +22,11 @@ void MovieBuilder::rawTag(uint16_t code, const std::vector<uint8_t>& body, bool 
 }
 
 void MovieBuilder::exportAsset(uint16_t id, const std::string& name) {
-    std::vector<uint8_t> body{1, 0, static_cast<uint8_t>(id & 0xFF), static_cast<uint8_t>(id >> 8)};
-    body.insert(body.end(), name.begin(), name.end());
-    body.push_back(0);
-    rawTag(56, body);
+    ByteWriter body;
+    body.u16(1);
+    body.u16(id);
+    body.string(name);
+    rawTag(56, body.take());
 }
 
 uint16_t MovieBuilder::defineShape(const ShapeBuilder& shape) {
