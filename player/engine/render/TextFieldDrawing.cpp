@@ -22,9 +22,8 @@ FillStyle solid(Rgba color) {
     return f;
 }
 
-// Device text in the face of `f`; its colour, box and characters are the caller's.
-DeviceText deviceTextIn(const TextFormat& f) {
-    const FontFace face = faceOf(f);
+// Device text in `face`, the face of `f`; its colour, box and characters are the caller's.
+DeviceText deviceTextIn(const FontFace& face, const TextFormat& f) {
     DeviceText t;
     t.fontName = face.family;
     t.bold = face.bold;
@@ -150,7 +149,7 @@ private:
         }
         const FontFace face = faceOf(f);
         const auto& metrics = deviceFontMetrics();
-        DeviceText t = deviceTextIn(f);
+        DeviceText t = deviceTextIn(face, f);
         t.color = color;
         const double x0 = originX_ + layout_.x[begin] * kTwips;
         const double x1 = originX_ + layout_.x[end] * kTwips;
@@ -183,7 +182,7 @@ void collectFonts(const TextField& field, Renderer& r, const Matrix& m, const Co
             ++end;
         const TextFormat& f = formats[begin];
         if (field.embeddedFont(f)) continue;
-        DeviceText t = deviceTextIn(f);
+        DeviceText t = deviceTextIn(faceOf(f), f);
         t.box = field.localBounds();
         t.text = toUtf8(std::u32string_view(shown).substr(begin, end - begin));
         r.drawText(t, m, cx);
